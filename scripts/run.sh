@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the editor and starts it in its home
+# folder (the build folder, where its pictures and the demo level are).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+kavel_install_missing
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+cd build
+exec ./kavel

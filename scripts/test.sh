@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: a plain build, then
+# the same tests under AddressSanitizer with UndefinedBehaviorSanitizer, and
+# under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+kavel_install_missing
+jobs=$(nproc 2>/dev/null || echo 2)
+
+run_suite() {
+  local dir=$1; shift
+  echo "== $dir"
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF
+run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_WINDOW=OFF
+echo "All tests passed."

@@ -1,0 +1,85 @@
+#include "core/app.h"
+
+#include "core/level_view_prep.h"
+#include "editors/tile_sprites.h"
+#include "gfx/font.h"
+#include "gfx/frame_buffer.h"
+#include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/machine.h"
+#include "ui/main_menu.h"
+#include "ui/shared_state.h"
+
+void prepareTicker();
+
+int32_t tickerX = 320;
+uint8_t ringSoundOff = 0;
+uint8_t themeSoundOff = 0;
+
+namespace {
+
+using Screen = void (*)();
+// The screen of each EditorMode; a mode whose screen is not there runs nothing.
+constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void resetProgramState() {
+  resetSharedState();
+  resetKeyboardState();
+  resetMouseState();
+  resetTimerState();
+  resetPaletteState();
+  tickerX = 320;
+  ringSoundOff = themeSoundOff = 0;
+}
+
+void startUp() {
+  UiState = kUiOpenDialog;
+  prepareTicker();
+  installKeyboard();
+  resetMouse();
+  setVideoMode(0x13);
+  installTimer(30);
+  createFrameBuffer();
+  if (!createPictureBuffer()) {
+    platform::consolePrint("\ncouldn't allocate screen buffer");
+    running = 0;
+    return;
+  }
+  loadPicture("tedit.scr", pictureBuffer, false);
+  cutTileEditorSprites(pictureBuffer);
+  loadFont();
+  saveUiColours();
+  prepareLevelView();
+}
+
+void runMainLoopPass() {
+  if (EditorMode < sizeof kScreens / sizeof kScreens[0] && kScreens[EditorMode])
+    kScreens[EditorMode]();
+  drawText("KAVEL .19b", 116, 0);
+  drawText(tickerText(), tickerX, 8);
+  if (--tickerX < -1000) tickerX = 1000;
+  presentFrame();
+  clearFrame(0);
+  if (tickFlag) tickFlag = 0;
+  if (KeyState.digit4) EditorMode = kModeHexEditor;
+  if (KeyState.esc) running = 0;
+}
+
+void shutDown() {
+  fadeToBlack();
+  restoreTimer();
+  restoreKeyboard();
+  setVideoMode(3);
+}
+
+int kavelMain() {
+  startUp();
+  while (running) runMainLoopPass();
+  shutDown();
+  return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A host without a window for tests: scripted input per frame, virtual time
+// (1/70 s a frame), and the frames as a user would see them.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+class HeadlessHost : public platform::HostLink {
+ public:
+  // Attaches itself and powers the machine on.
+  HeadlessHost();
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Input that arrives while frame `afterFrame` is shown, right after the
+  // pass that drew it presented it (-1: before the first pass). The end of
+  // that pass sees the keys; the next pass's mouse poll sees the mouse.
+  void sendScanCodes(int afterFrame, std::vector<uint8_t> codes);
+  void pressKey(int afterFrame, uint8_t makeCode) { sendScanCodes(afterFrame, {makeCode}); }
+  void releaseKey(int afterFrame, uint8_t makeCode) { sendScanCodes(afterFrame, {uint8_t(makeCode | 0x80)}); }
+  void moveMouse(int afterFrame, int dx, int dy);
+  void setButtons(int afterFrame, uint16_t bits);
+  // Lines typed at the terminal; when they run out, input has ended.
+  void typeLine(std::string line) { terminal_.push_back(std::move(line)); }
+  // After this many frames Esc is pressed after every frame, so no run hangs.
+  void setFrameLimit(int frames) { frameLimit_ = frames; }
+  void onFrame(std::function<void(int frame)> callback) { onFrame_ = std::move(callback); }
+
+  int frameCount() const { return frames_; }
+  bool hitFrameLimit() const { return hitLimit_; }
+  const std::string& printed() const { return printed_; }
+  const std::vector<uint8_t>& modeChanges() const { return modes_; }
+  int terminalReads() const { return terminalReads_; }
+
+  // What the screen shows now.
+  const uint8_t* videoMemory() const;
+  uint8_t pixel(int x, int y) const;
+  // The 6-bit red, green, blue of every DAC entry.
+  std::vector<uint8_t> dacSnapshot() const;
+  bool writeFrame(const std::string& path, int scale = 2) const;
+
+  double seconds() override { return time_; }
+  void advanceTime(double s) { time_ += s; }
+  void videoModeChanged(uint8_t mode) override;
+  void videoMemoryWritten() override;
+  void printText(std::string_view text) override { printed_.append(text); }
+  bool readTerminalLine(std::string& line) override;
+
+ private:
+  struct Input {
+    std::vector<uint8_t> codes;
+    int dx = 0, dy = 0;
+    bool setsButtons = false;
+    uint16_t buttons = 0;
+  };
+  void deliver(int frame);
+
+  std::map<int, std::vector<Input>> script_;
+  std::vector<std::string> terminal_;
+  size_t terminalNext_ = 0;
+  int terminalReads_ = 0;
+  std::function<void(int)> onFrame_;
+  std::string printed_;
+  std::vector<uint8_t> modes_;
+  int frames_ = 0;
+  int frameLimit_ = 2000;
+  bool hitLimit_ = false;
+  double time_ = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+extern int32_t tickFlag;
+
+void installTimer(int ticksPerSecond);
+void restoreTimer();
+void tickHandler();
+void resetTimerState();

@@ -1,0 +1,29 @@
+#pragma once
+// State that every screen reads and the main loop owns.
+#include <cstdint>
+
+// The screen that runs in the current pass.
+enum : uint8_t {
+  kModeMainMenu = 0,
+  kModeObjectEditor = 1,
+  kModeLevelEditor = 2,
+  kModeTileEditor = 3,
+  kModeHexEditor = 4,
+};
+extern uint8_t EditorMode;
+
+// What a screen's pass runs: its own editing or a shared interface element.
+enum : uint32_t {
+  kUiEditing = 0,
+  kUiMenuBar = 1,
+  kUiOpenDialog = 3,
+  kUiNotImplemented = 8,
+  kUiCdOpenDialog = 9,
+  kUiWaitRelease = 999,
+};
+extern uint32_t UiState;
+
+// The main loop runs while this is non-zero.
+extern int32_t running;
+
+void resetSharedState();

@@ -1,0 +1,18 @@
+// Draws the editor's pictures into its home folder.
+#include <cstdio>
+#include <string>
+
+#include "fixtures/pictures.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kavel_resgen FOLDER\n");
+    return 2;
+  }
+  std::string error;
+  if (!fixtures::writeInterfacePictures(argv[1], error)) {
+    std::fprintf(stderr, "kavel_resgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
