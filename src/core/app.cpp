@@ -1,6 +1,7 @@
 #include "core/app.h"
 
 #include "core/level_view_prep.h"
+#include "data/slots.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -33,11 +34,13 @@ void resetProgramState() {
   resetMouseState();
   resetTimerState();
   resetPaletteState();
+  resetFileSlots();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }
 
 void startUp() {
+  createFileSlots();
   UiState = kUiOpenDialog;
   prepareTicker();
   installKeyboard();

@@ -1,0 +1,43 @@
+#pragma once
+// The Kosinski compression of the games' level data: an LZ77 form with
+// 16-bit descriptor words of flag bits and back-references of up to 8 KB.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum class KosinskiDamage : uint8_t {
+  none,
+  truncated,  // the input ended before the end command (or inside a descriptor)
+  distanceBeforeStart,  // a back-reference points before the output's first byte
+  outputOverflow,  // the stream expands to more than the destination holds
+};
+
+struct KosinskiResult {
+  std::size_t written = 0;  // bytes of output
+  std::size_t consumed = 0;  // bytes of input read, the last descriptor included
+  KosinskiDamage damage = KosinskiDamage::none;
+  bool damaged() const { return damage != KosinskiDamage::none; }
+};
+
+const char* kosinskiDamageText(KosinskiDamage damage);
+
+// Decodes the stream at the start of `input` into `output`, never reading
+// or writing outside them. On damage, `written` bytes were decoded.
+KosinskiResult kosinskiDecodeBytes(std::span<const uint8_t> input, std::span<uint8_t> output);
+
+// Packs all of `input`; never refers to bytes before its start.
+std::vector<uint8_t> kosinskiEncodeBytes(std::span<const uint8_t> input);
+
+// The program's forms. The decoder reads the stream at `offset` of the ROM
+// slot and leaves the bytes it consumed in kosinskiInputLength.
+extern int32_t kosinskiInputLength;
+KosinskiResult kosinskiDecode(int32_t offset, std::span<uint8_t> destination);
+
+// The encoder packs buffer[start .. end) into the packing buffer and leaves
+// its length in kosinskiOutputLength. The buffer holds 64 KB and grows for
+// input whose packed form would not fit.
+extern int32_t kosinskiOutputLength;
+void kosinskiEncode(const uint8_t* buffer, std::size_t start, std::size_t end);
+void kosinskiEncodeBuffer(std::size_t length, const uint8_t* buffer);
+std::span<const uint8_t> kosinskiPackingBuffer();
