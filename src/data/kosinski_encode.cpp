@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "data/kosinski.h"
@@ -69,25 +72,44 @@ void writeCopy(BitWriter& w, std::size_t n, int distance) {
 // n from the run length up, the nearest distance d >= n whose n bytes equal
 // the n bytes at P, until a length fails. That is the largest
 // min(match length, d, limit) over the window, at its nearest distance;
-// hash chains over three-byte strings and the last places of every byte and
-// byte pair find it without trying every distance.
+// hash chains over three-byte strings, the last places of every byte and
+// byte pair, and the runs of equal bytes find it without trying every
+// distance.
 class MatchFinder {
  public:
+  // The tables outlive one call: an entry counts only if it was written
+  // after this call's base, so they never need clearing.
   explicit MatchFinder(std::span<const uint8_t> in)
-      : in_(in), head_(1 << kHashBits, -1), prev_(in.size(), -1), lastByte_(256, -1),
-        lastPair_(1 << 16, -1) {}
+      : in_(in), prev_(new int32_t[in.size() + 1]), runStart_(new int32_t[in.size() + 1]),
+        runEnd_(new int32_t[in.size() + 1]) {
+    Tables& t = tables();
+    if (t.next > INT32_MAX - int64_t(in.size()) - 2) t = Tables{};
+    base_ = int32_t(t.next);
+    t.next += int64_t(in.size()) + 1;
+  }
 
   // Makes every position before `p` a candidate.
   void advanceTo(std::size_t p) {
+    Tables& t = tables();
     for (; inserted_ < p; ++inserted_) {
       const std::size_t q = inserted_;
+      const int32_t stamped = base_ + int32_t(q);
       if (q + 2 < in_.size()) {
         const uint32_t h = hash(q);
-        prev_[q] = head_[h];
-        head_[h] = int32_t(q);
+        prev_[q] = lookup(t.head[h]);
+        t.head[h] = stamped;
       }
-      lastByte_[in_[q]] = int32_t(q);
-      if (q >= 1) lastPair_[pairAt(q - 1)] = int32_t(q - 1);
+      t.lastByte[in_[q]] = stamped;
+      if (q >= 1) t.lastPair[pairAt(q - 1)] = stamped - 1;
+      // Runs of equal bytes: each position knows its run's start, the start
+      // knows the end once the run is over (-1 while it goes on).
+      if (q >= 1 && in_[q] == in_[q - 1]) {
+        runStart_[q] = runStart_[q - 1];
+      } else {
+        if (q >= 1) runEnd_[runStart_[q - 1]] = int32_t(q);
+        runStart_[q] = int32_t(q);
+        runEnd_[q] = -1;
+      }
     }
   }
 
@@ -97,43 +119,75 @@ class MatchFinder {
   Match find(std::size_t p, std::size_t run) const {
     const std::size_t maxDistance = std::min(p, kWindow);
     const std::size_t limit = std::min(kMaxCount, in_.size() - p);
+    if (run >= 3 && run < limit) {
+      Match m = longestAfterRun(p, run, maxDistance);
+      return m.distance ? m : Match{0, 0};
+    }
     if (limit >= 3) {
       Match m = longest(p, std::max<std::size_t>(run, 3), maxDistance, limit);
       if (m.distance) return m;
     }
+    const Tables& t = tables();
     if (run <= 2 && limit >= 2) {
-      const int32_t q = lastPair_[pairAt(p)];
+      const int32_t q = lookup(t.lastPair[pairAt(p)]);
       if (q >= 0 && p - std::size_t(q) <= maxDistance) return {2, p - std::size_t(q)};
     }
     if (run == 1) {
-      const int32_t q = lastByte_[in_[p]];
+      const int32_t q = lookup(t.lastByte[in_[p]]);
       if (q >= 0 && p - std::size_t(q) <= maxDistance) return {1, p - std::size_t(q)};
     }
     return {0, 0};
   }
 
  private:
-  static constexpr int kHashBits = 16;
+  static constexpr int kHashBits = 15;
+
+  struct Tables {
+    std::vector<int32_t> head = std::vector<int32_t>(1 << kHashBits, -1);
+    std::vector<int32_t> lastByte = std::vector<int32_t>(256, -1);
+    std::vector<int32_t> lastPair = std::vector<int32_t>(1 << 16, -1);
+    int64_t next = 0;
+  };
+  static Tables& tables() {
+    thread_local Tables t;
+    return t;
+  }
+  uint32_t pairAt(std::size_t q) const { return uint32_t(in_[q]) << 8 | in_[q + 1]; }
+  // A position of this call, or -1 for an entry left by an earlier one.
+  int32_t lookup(int32_t stamped) const { return stamped >= base_ ? stamped - base_ : -1; }
 
   uint32_t hash(std::size_t q) const {
     const uint32_t v = uint32_t(in_[q]) << 16 | uint32_t(in_[q + 1]) << 8 | in_[q + 2];
     return (v * 2654435761u) >> (32 - kHashBits);
   }
-  uint32_t pairAt(std::size_t q) const { return uint32_t(in_[q]) << 8 | in_[q + 1]; }
+
+  // Equal bytes from the start, at most `bound`; eight at a time while the
+  // whole word lies before `bound` (the candidate then ends before `cur`).
+  static std::size_t matchLength(const uint8_t* cand, const uint8_t* cur, std::size_t bound) {
+    static_assert(std::endian::native == std::endian::little, "the first differing byte is the lowest");
+    std::size_t n = 0;
+    for (; n + 8 <= bound; n += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, cand + n, 8);
+      std::memcpy(&b, cur + n, 8);
+      if (const uint64_t diff = a ^ b) return n + std::size_t(__builtin_ctzll(diff) / 8);
+    }
+    while (n < bound && cand[n] == cur[n]) ++n;
+    return n;
+  }
 
   // The largest min(match, d, limit) of at least `atLeast`, nearest first.
   Match longest(std::size_t p, std::size_t atLeast, std::size_t maxDistance, std::size_t limit) const {
     const uint8_t* cur = in_.data() + p;
     std::size_t best = atLeast - 1, bestDistance = 0;
-    for (int32_t q = head_[hash(p)]; q >= 0; q = prev_[std::size_t(q)]) {
+    for (int32_t q = lookup(tables().head[hash(p)]); q >= 0; q = prev_[std::size_t(q)]) {
       const std::size_t d = p - std::size_t(q);
       if (d > maxDistance) break;
       if (d <= best) continue;  // min(match, d) cannot beat what we have
       const uint8_t* cand = in_.data() + q;
       const std::size_t bound = std::min(d, limit);
       if (cand[best] != cur[best]) continue;
-      std::size_t n = 0;
-      while (n < bound && cand[n] == cur[n]) ++n;
+      const std::size_t n = matchLength(cand, cur, bound);
       if (n > best) {
         best = n;
         bestDistance = d;
@@ -143,8 +197,62 @@ class MatchFinder {
     return {best, bestDistance};
   }
 
+  // The search when the bytes at P are a run of R equal bytes x ended by
+  // another byte y, with room for more. A candidate inside an earlier run
+  // of x matches exactly as far as that run goes from it, unless that is R:
+  // so of each earlier run only two places count, the one R before its end
+  // (which may match on past R) and the nearest one at distance R or more
+  // (which matches exactly R). The rest of the run is stepped over.
+  Match longestAfterRun(std::size_t p, std::size_t run, std::size_t maxDistance) const {
+    const uint8_t* cur = in_.data() + p;
+    const uint8_t x = cur[0];
+    const int32_t r = int32_t(run);
+    const std::size_t limit = std::min(kMaxCount, in_.size() - p);
+    std::size_t best = run - 1, bestDistance = 0;
+    int32_t q = lookup(tables().head[hash(p)]);
+    while (q >= 0) {
+      const std::size_t d = p - std::size_t(q);
+      if (d > maxDistance) break;
+      const uint8_t* cand = in_.data() + q;
+      if (cand[0] != x || cand[1] != x || cand[2] != x) {  // another string in the chain
+        if (d > best && cand[best] == cur[best]) {
+          const std::size_t n = matchLength(cand, cur, std::min(d, limit));
+          if (n > best) { best = n; bestDistance = d; if (best == limit) break; }
+        }
+        q = prev_[q];
+        continue;
+      }
+      // A run still going on at P goes on through the R bytes there.
+      const int32_t start = runStart_[q];
+      const int32_t end = runEnd_[start] >= 0 ? runEnd_[start] : int32_t(p) + r;
+      const int32_t fromHere = end - q;
+      if (fromHere < r) {  // step to the place R before the run's end
+        q = end - r >= start ? end - r : prev_[start];
+        continue;
+      }
+      if (fromHere == r) {
+        if (d > best) {
+          const std::size_t n = matchLength(cand, cur, std::min(d, limit));
+          if (n > best) { best = n; bestDistance = d; if (best == limit) break; }
+        }
+        q = prev_[q];
+        continue;
+      }
+      // Matches exactly R bytes from every place of the run up to its start.
+      if (best < run) {
+        const int32_t at = int32_t(p) - r;  // the nearest place with d >= R
+        const int32_t place = std::min(q, at);
+        if (place >= start) { best = run; bestDistance = p - std::size_t(place); }
+      }
+      q = prev_[start];
+    }
+    return {best, bestDistance};
+  }
+
   std::span<const uint8_t> in_;
-  std::vector<int32_t> head_, prev_, lastByte_, lastPair_;
+  std::unique_ptr<int32_t[]> prev_;  // written before it is read
+  std::unique_ptr<int32_t[]> runStart_, runEnd_;
+  int32_t base_ = 0;
   std::size_t inserted_ = 0;
 };
 

@@ -1,0 +1,180 @@
+// kaveltool: the editor's codecs on the command line, for ROM hackers and
+// scripts.
+//   kaveltool kos-decode IN OUT [--offset N]
+//   kaveltool kos-encode IN OUT
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/kosinski.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr std::size_t kLargestUnpacked = 16u << 20;  // far beyond any level stream
+
+const char* const kUsage =
+    "usage: kaveltool COMMAND ...\n"
+    "\n"
+    "commands:\n"
+    "  kos-decode IN OUT [--offset N]   unpack the Kosinski stream at byte N of IN\n"
+    "  kos-encode IN OUT                pack all of IN\n"
+    "\n"
+    "kaveltool COMMAND --help tells more.\n";
+
+const char* const kDecodeHelp =
+    "usage: kaveltool kos-decode IN OUT [--offset N]\n"
+    "\n"
+    "Unpacks the Kosinski stream that starts at byte N of IN (default 0; decimal,\n"
+    "or hexadecimal with 0x) into OUT, and prints the unpacked and packed lengths.\n"
+    "A damaged stream is reported on standard error with exit status 1, and OUT\n"
+    "is not written.\n";
+
+const char* const kEncodeHelp =
+    "usage: kaveltool kos-encode IN OUT\n"
+    "\n"
+    "Packs all of IN in the Kosinski format, byte for byte as the editor packs\n"
+    "level data, into OUT, and prints the unpacked and packed lengths.\n";
+
+int usageError(const char* text) {
+  std::fputs(text, stderr);
+  return 2;
+}
+
+bool readFile(const std::string& path, Bytes& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+// Written whole or not at all: a temporary file next to it, then renamed.
+bool writeFile(const std::string& path, const Bytes& bytes, std::string& error) {
+  const std::string temporary = path + ".kaveltool-part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary);
+      error = path + ": writing failed";
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    error = path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool parseOffset(const char* text, std::size_t& offset) {
+  if (!*text || *text == '-') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text, &end, 0);
+  if (errno || *end) return false;
+  offset = std::size_t(v);
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
+  return 1;
+}
+
+int decodeCommand(int argc, char** argv) {
+  std::vector<std::string> files;
+  std::size_t offset = 0;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kDecodeHelp, stdout);
+      return 0;
+    }
+    if (a == "--offset") {
+      if (i + 1 >= argc || !parseOffset(argv[i + 1], offset)) return usageError(kDecodeHelp);
+      ++i;
+    } else if (a.rfind("--", 0) == 0) {
+      return usageError(kDecodeHelp);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) return usageError(kDecodeHelp);
+  Bytes in;
+  std::string error;
+  if (!readFile(files[0], in, error)) return fail(error);
+  if (offset >= in.size())
+    return fail(files[0] + ": offset " + std::to_string(offset) + " is past the end of the file (" +
+                std::to_string(in.size()) + " bytes)");
+  Bytes out(kLargestUnpacked);
+  const KosinskiResult r = kosinskiDecodeBytes(std::span(in).subspan(offset), out);
+  if (r.damaged())
+    return fail(files[0] + ": damaged stream at offset " + std::to_string(offset) + ": " +
+                kosinskiDamageText(r.damage) + " (after " + std::to_string(r.written) + " bytes)");
+  out.resize(r.written);
+  if (!writeFile(files[1], out, error)) return fail(error);
+  std::printf("unpacked %zu bytes from %zu packed bytes\n", r.written, r.consumed);
+  return 0;
+}
+
+int encodeCommand(int argc, char** argv) {
+  std::vector<std::string> files;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kEncodeHelp, stdout);
+      return 0;
+    }
+    if (a.rfind("--", 0) == 0) return usageError(kEncodeHelp);
+    files.push_back(a);
+  }
+  if (files.size() != 2) return usageError(kEncodeHelp);
+  Bytes in;
+  std::string error;
+  if (!readFile(files[0], in, error)) return fail(error);
+  const Bytes packed = kosinskiEncodeBytes(in);
+  if (!writeFile(files[1], packed, error)) return fail(error);
+  std::printf("packed %zu bytes into %zu bytes\n", in.size(), packed.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usageError(kUsage);
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "kos-decode") return decodeCommand(argc - 2, argv + 2);
+  if (command == "kos-encode") return encodeCommand(argc - 2, argv + 2);
+  std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
+  return usageError(kUsage);
+}
