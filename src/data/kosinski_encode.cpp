@@ -79,10 +79,16 @@ class MatchFinder {
  public:
   // The tables outlive one call: an entry counts only if it was written
   // after this call's base, so they never need clearing.
-  explicit MatchFinder(std::span<const uint8_t> in)
-      : in_(in), prev_(new int32_t[in.size() + 1]), runStart_(new int32_t[in.size() + 1]),
-        runEnd_(new int32_t[in.size() + 1]) {
+  explicit MatchFinder(std::span<const uint8_t> in) : in_(in) {
     Tables& t = tables();
+    if (t.prev.size() < in.size() + 1) {
+      t.prev.resize(in.size() + 1);
+      t.runStart.resize(in.size() + 1);
+      t.runEnd.resize(in.size() + 1);
+    }
+    prev_ = t.prev.data();
+    runStart_ = t.runStart.data();
+    runEnd_ = t.runEnd.data();
     if (t.next > INT32_MAX - int64_t(in.size()) - 2) t = Tables{};
     base_ = int32_t(t.next);
     t.next += int64_t(in.size()) + 1;
@@ -91,26 +97,40 @@ class MatchFinder {
   // Makes every position before `p` a candidate.
   void advanceTo(std::size_t p) {
     Tables& t = tables();
-    for (; inserted_ < p; ++inserted_) {
-      const std::size_t q = inserted_;
-      const int32_t stamped = base_ + int32_t(q);
-      if (q + 2 < in_.size()) {
-        const uint32_t h = hash(q);
-        prev_[q] = lookup(t.head[h]);
-        t.head[h] = stamped;
+    const uint8_t* b = in_.data();
+    const std::size_t n = in_.size();
+    int32_t* head = t.head.data();
+    int32_t* lastByte = t.lastByte.data();
+    int32_t* lastPair = t.lastPair.data();
+    int32_t* prev = prev_;
+    int32_t* runStart = runStart_;
+    int32_t* runEnd = runEnd_;
+    const int32_t base = base_;
+    std::size_t q = inserted_;
+    for (; q < p; ++q) {
+      const int32_t stamped = base + int32_t(q);
+      if (q + 2 < n) {
+        const uint32_t v = uint32_t(b[q]) << 16 | uint32_t(b[q + 1]) << 8 | b[q + 2];
+        const uint32_t h = (v * 2654435761u) >> (32 - kHashBits);
+        const int32_t older = head[h];
+        prev[q] = older >= base ? older - base : -1;
+        head[h] = stamped;
       }
-      t.lastByte[in_[q]] = stamped;
-      if (q >= 1) t.lastPair[pairAt(q - 1)] = stamped - 1;
-      // Runs of equal bytes: each position knows its run's start, the start
-      // knows the end once the run is over (-1 while it goes on).
-      if (q >= 1 && in_[q] == in_[q - 1]) {
-        runStart_[q] = runStart_[q - 1];
-      } else {
-        if (q >= 1) runEnd_[runStart_[q - 1]] = int32_t(q);
-        runStart_[q] = int32_t(q);
-        runEnd_[q] = -1;
+      lastByte[b[q]] = stamped;
+      if (q >= 1) {
+        lastPair[uint32_t(b[q - 1]) << 8 | b[q]] = stamped - 1;
+        // Runs of equal bytes: each position knows its run's start, the
+        // start knows the end once the run is over (-1 while it goes on).
+        if (b[q] == b[q - 1]) {
+          runStart[q] = runStart[q - 1];
+          continue;
+        }
+        runEnd[runStart[q - 1]] = int32_t(q);
       }
+      runStart[q] = int32_t(q);
+      runEnd[q] = -1;
     }
+    inserted_ = q;
   }
 
   struct Match { std::size_t length; std::size_t distance; };
@@ -146,6 +166,7 @@ class MatchFinder {
     std::vector<int32_t> head = std::vector<int32_t>(1 << kHashBits, -1);
     std::vector<int32_t> lastByte = std::vector<int32_t>(256, -1);
     std::vector<int32_t> lastPair = std::vector<int32_t>(1 << 16, -1);
+    std::vector<int32_t> prev, runStart, runEnd;
     int64_t next = 0;
   };
   static Tables& tables() {
@@ -250,8 +271,11 @@ class MatchFinder {
   }
 
   std::span<const uint8_t> in_;
-  std::unique_ptr<int32_t[]> prev_;  // written before it is read
-  std::unique_ptr<int32_t[]> runStart_, runEnd_;
+  // Per position: the older place in its chain, its run's start, and at a
+  // run's start the run's end. Written before they are read.
+  int32_t* prev_ = nullptr;
+  int32_t* runStart_ = nullptr;
+  int32_t* runEnd_ = nullptr;
   int32_t base_ = 0;
   std::size_t inserted_ = 0;
 };
