@@ -8,6 +8,7 @@
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "input/keyboard.h"
+#include "input/mouse.h"
 #include "platform/devices.h"
 #include "support/program_fixture.h"
 #include "ui/shared_state.h"
@@ -41,6 +42,49 @@ TEST_F(AppTest, EscFinishesThePassShowsItsFrameAndShutsDownInOrder) {
     const auto& e = platform::vgaDac().entry(i);
     ASSERT_EQ(e.red + e.green + e.blue, 0) << i;
   }
+}
+
+TEST_F(AppTest, EverythingIsGivenBackBeforeTextMode) {
+  const auto before = vectors();
+  bool checked = false;
+  host.onModeChange([&](uint8_t mode) {
+    if (mode != 3) return;
+    checked = true;
+    EXPECT_EQ(vectors(), before);
+    EXPECT_EQ(platform::pit().divisor(), 65536u);
+    for (int i = 0; i < 256; ++i) {
+      const auto& e = platform::vgaDac().entry(i);
+      ASSERT_EQ(e.red + e.green + e.blue, 0) << i;
+    }
+  });
+  std::vector<int> lit;
+  host.onFrame([&](int) {
+    int n = 0;
+    for (int i = 0; i < 256; ++i) n += platform::vgaDac().entry(i).red != 0;
+    lit.push_back(n);
+  });
+  quitAt(2);
+  kavelMain();
+  EXPECT_TRUE(checked);
+  EXPECT_GT(lit.back(), 0);  // the last frame was shown in colour; the fade came after
+}
+
+TEST_F(AppTest, ClicksLastOnePassAndTheButtonStaysHeld) {
+  std::vector<std::pair<int, int>> seen;  // leftClick, leftHeld after each pass's poll
+  host.onFrame([&](int) { seen.push_back({leftClick, leftHeld}); });
+  host.setButtons(1, 1);
+  host.setButtons(4, 0);
+  host.setButtons(5, 2);
+  quitAt(6);
+  kavelMain();
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_EQ(seen[1], std::make_pair(0, 0));
+  EXPECT_EQ(seen[2], std::make_pair(1, 1));
+  EXPECT_EQ(seen[3], std::make_pair(0, 1));
+  EXPECT_EQ(seen[4], std::make_pair(0, 1));
+  EXPECT_EQ(seen[5], std::make_pair(0, 0));
+  EXPECT_EQ(seen[6], std::make_pair(0, 0));
+  EXPECT_EQ(rightClick, 1);  // the right button went down before the last pass
 }
 
 TEST_F(AppTest, ScrollingLineRunsFrom320ToMinus1000ThenFrom1000) {

@@ -47,6 +47,7 @@ void HeadlessHost::deliver(int frame) {
 
 void HeadlessHost::videoModeChanged(uint8_t mode) {
   modes_.push_back(mode);
+  if (onModeChange_) onModeChange_(mode);
   if (mode == 0x13 && frames_ == 0) deliver(-1);
 }
 

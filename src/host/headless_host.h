@@ -30,6 +30,7 @@ class HeadlessHost : public platform::HostLink {
   // After this many frames Esc is pressed after every frame, so no run hangs.
   void setFrameLimit(int frames) { frameLimit_ = frames; }
   void onFrame(std::function<void(int frame)> callback) { onFrame_ = std::move(callback); }
+  void onModeChange(std::function<void(uint8_t mode)> callback) { onModeChange_ = std::move(callback); }
 
   int frameCount() const { return frames_; }
   bool hitFrameLimit() const { return hitLimit_; }
@@ -65,6 +66,7 @@ class HeadlessHost : public platform::HostLink {
   size_t terminalNext_ = 0;
   int terminalReads_ = 0;
   std::function<void(int)> onFrame_;
+  std::function<void(uint8_t)> onModeChange_;
   std::string printed_;
   std::vector<uint8_t> modes_;
   int frames_ = 0;
