@@ -26,7 +26,10 @@ const char* kosinskiDamageText(KosinskiDamage damage);
 // or writing outside them. On damage, `written` bytes were decoded.
 KosinskiResult kosinskiDecodeBytes(std::span<const uint8_t> input, std::span<uint8_t> output);
 
-// Packs all of `input`; never refers to bytes before its start.
+// Packs all of `input`; never refers to bytes before its start. Input of
+// more than kKosinskiMaxInput bytes gives an empty result (no stream is
+// ever empty, so callers can tell).
+constexpr std::size_t kKosinskiMaxInput = std::size_t(1) << 30;
 std::vector<uint8_t> kosinskiEncodeBytes(std::span<const uint8_t> input);
 
 // The program's forms. The decoder reads the stream at `offset` of the ROM

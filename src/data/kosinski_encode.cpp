@@ -81,6 +81,7 @@ class MatchFinder {
   // after this call's base, so they never need clearing.
   explicit MatchFinder(std::span<const uint8_t> in) : in_(in) {
     Tables& t = tables();
+    if (t.next > INT32_MAX - int64_t(in.size()) - 2) t = Tables{};
     if (t.prev.size() < in.size() + 1) {
       t.prev.resize(in.size() + 1);
       t.runStart.resize(in.size() + 1);
@@ -89,7 +90,6 @@ class MatchFinder {
     prev_ = t.prev.data();
     runStart_ = t.runStart.data();
     runEnd_ = t.runEnd.data();
-    if (t.next > INT32_MAX - int64_t(in.size()) - 2) t = Tables{};
     base_ = int32_t(t.next);
     t.next += int64_t(in.size()) + 1;
   }
@@ -283,6 +283,7 @@ class MatchFinder {
 }  // namespace
 
 std::vector<uint8_t> kosinskiEncodeBytes(std::span<const uint8_t> in) {
+  if (in.size() > kKosinskiMaxInput) return {};
   std::vector<uint8_t> out;
   out.reserve(in.size() + in.size() / 8 + 16);
   BitWriter w(out);
@@ -345,7 +346,7 @@ void kosinskiEncode(const uint8_t* buffer, std::size_t start, std::size_t end) {
       end > start ? kosinskiEncodeBytes({buffer + start, end - start}) : kosinskiEncodeBytes({});
   std::vector<uint8_t>& o = packingBuffer();
   if (packed.size() > o.size()) o.resize(packed.size());
-  std::memcpy(o.data(), packed.data(), packed.size());
+  if (!packed.empty()) std::memcpy(o.data(), packed.data(), packed.size());
   kosinskiOutputLength = int32_t(packed.size());
 }
 

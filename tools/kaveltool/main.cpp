@@ -158,6 +158,8 @@ int encodeCommand(int argc, char** argv) {
   Bytes in;
   std::string error;
   if (!readFile(files[0], in, error)) return fail(error);
+  if (in.size() > kKosinskiMaxInput)
+    return fail(files[0] + ": too large to pack (more than " + std::to_string(kKosinskiMaxInput) + " bytes)");
   const Bytes packed = kosinskiEncodeBytes(in);
   if (!writeFile(files[1], packed, error)) return fail(error);
   std::printf("packed %zu bytes into %zu bytes\n", in.size(), packed.size());
