@@ -14,8 +14,6 @@
 #include "ui/main_menu.h"
 #include "ui/shared_state.h"
 
-void prepareTicker();
-
 int32_t tickerX = 320;
 uint8_t ringSoundOff = 0;
 uint8_t themeSoundOff = 0;

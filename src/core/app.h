@@ -12,7 +12,8 @@ void startUp();
 void runMainLoopPass();
 void shutDown();
 
-// The scrolling line drawn at y 8.
+// The scrolling line drawn at y 8, assembled at start-up.
+void prepareTicker();
 const char* tickerText();
 
 // Puts every module's state back to its start value.
