@@ -36,6 +36,7 @@ TEST_F(AppTest, EscFinishesThePassShowsItsFrameAndShutsDownInOrder) {
   EXPECT_EQ(host.frameCount(), 6);  // passes 0 to 5; the fifth saw Esc
   EXPECT_FALSE(host.hitFrameLimit());
   EXPECT_EQ(host.modeChanges(), (std::vector<uint8_t>{0x13, 3}));
+  EXPECT_EQ(platform::mouseDriver().resetCount(), 1);
   EXPECT_EQ(vectors(), before);
   EXPECT_EQ(platform::pit().divisor(), 65536u);
   for (int i = 0; i < 256; ++i) {

@@ -51,7 +51,6 @@ TEST_F(InputTest, EveryTrackedKeySetsItsFlagInTableOrder) {
 TEST_F(InputTest, HandlerAcknowledgesEachCodeOnPort61AndEndsTheInterrupt) {
   installKeyboard();
   platform::outp(0x61, 0x30);
-  keyboardController().portBWrites();
   const auto before = keyboardController().portBWrites().size();
   const int eois = platform::pic().endOfInterruptCount();
   type({0x1E});

@@ -20,8 +20,6 @@ class Pit : public PortDevice {
   int takeTicks(double now);
   uint32_t divisor() const { return divisor_; }
   uint8_t lastControl() const { return control_; }
-  double ticksPerSecond() const { return kInputClock / divisor_; }
-  void setNow(double now) { now_ = now; }
 
  private:
   uint32_t divisor_ = 65536;

@@ -10,16 +10,14 @@ namespace platform {
 
 class VideoBios {
  public:
-  void reset() { mode_ = 3; vesaWindow_ = -1; vesaWindowCalls_ = 0; }
+  void reset() { mode_ = 3; vesaWindow_ = -1; }
   void call(const Regs& in, Regs& out);
   uint8_t mode() const { return mode_; }
   int vesaWindow() const { return vesaWindow_; }
-  int vesaWindowCalls() const { return vesaWindowCalls_; }
 
  private:
   uint8_t mode_ = 3;
   int vesaWindow_ = -1;
-  int vesaWindowCalls_ = 0;
 };
 
 class MouseDriver {
@@ -29,7 +27,6 @@ class MouseDriver {
   // Host side: motion in mickeys and the button bits (1 left, 2 right).
   void addMotion(int dx, int dy) { countX_ += dx; countY_ += dy; }
   void setButtons(uint16_t bits) { buttons_ = bits; }
-  uint16_t buttons() const { return buttons_; }
   int resetCount() const { return resets_; }
 
  private:
@@ -47,8 +44,6 @@ class DosMemory {
 
   void reset() { blocks_.clear(); locks_.clear(); nextSelector_ = 0x0100; }
   void call(const Regs& in, Regs& out);
-  int blockCount() const { return int(blocks_.size()); }
-  int lockCount() const { return int(locks_.size()); }
   bool isLocked(uint32_t address, uint32_t size) const;
 
  private:

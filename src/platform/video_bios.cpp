@@ -9,7 +9,6 @@ void VideoBios::call(const Regs& in, Regs& out) {
   if (in.ax() == 0x4F05) {
     // VESA window control: BH 0 sets window BL to position DX.
     if ((in.ebx >> 8 & 0xFF) == 0 && in.bl() == 0) vesaWindow_ = in.dx();
-    ++vesaWindowCalls_;
     out.eax = 0x004F;
     return;
   }
