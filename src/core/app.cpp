@@ -1,7 +1,10 @@
 #include "core/app.h"
 
 #include "core/level_view_prep.h"
+#include "data/level_objects.h"
+#include "data/level_values.h"
 #include "data/slots.h"
+#include "data/sonic2_store.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -33,6 +36,9 @@ void resetProgramState() {
   resetTimerState();
   resetPaletteState();
   resetFileSlots();
+  resetLevelValues();
+  resetLevelObjects();
+  resetSonic2Store();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }

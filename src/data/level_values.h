@@ -1,0 +1,34 @@
+#pragma once
+// The values that describe the open level: set by the level set-up of each
+// game, read by the renderers, the map view and the editors. They stay
+// until the next level is opened.
+#include <cstdint>
+
+extern uint32_t currentZone;
+extern uint32_t currentAct;
+extern int32_t layoutRowLength;   // bytes from one layout row to the next
+extern int32_t layoutRows;
+extern int32_t mapExtentX, mapExtentY;  // the layout's extent in level pixels
+extern int32_t objectFlagStep;    // the object editor's step of an object's y word
+extern int32_t paletteLine0Offset;
+extern int32_t levelPaletteOffset;
+extern int32_t waterPaletteOffset;
+extern uint8_t hasWater;
+extern int32_t objectListOffset;
+extern int32_t ringListOffset;    // 0: the game has no ring list
+extern int32_t layoutOffset;
+extern int32_t layoutRegionBase;  // "sonic 2": the layout pointer table
+extern int32_t sonicStartX, sonicStartY;
+extern int32_t knucklesStartX, knucklesStartY;
+extern int32_t sonicStartOffset;
+extern int32_t knucklesStartOffset;  // 0: no second start
+extern char levelId[6];
+extern char levelName[25];
+
+// "sonic cd": where the tile data starts in the tile file and where the
+// layout lies in the level library.
+extern int32_t cdTileDataOffset;
+extern int32_t cdLayoutOffset;
+
+// Puts every level value back to its start value (no level open).
+void resetLevelValues();

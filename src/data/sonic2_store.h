@@ -1,0 +1,31 @@
+#pragma once
+// The "sonic 2" level store: every zone's level data unpacked, with the
+// packed bytes exactly as they lay in the ROM image and their lengths.
+// Refilled by every "sonic 2" set-up; writing back repacks against it.
+#include <cstdint>
+
+constexpr int kSonic2Zones = 17;
+constexpr int kSonic2LayoutBytes = 4096;
+constexpr int kSonic2ArtBytes = 65536;
+constexpr int kSonic2BlockBytes = 8192;
+constexpr int kSonic2ChunkBytes = 32768;
+
+struct Sonic2Store {
+  uint8_t layouts[kSonic2Zones][2][kSonic2LayoutBytes];
+  uint8_t art[kSonic2Zones][kSonic2ArtBytes];
+  uint8_t blocks[kSonic2Zones][kSonic2BlockBytes];
+  uint8_t chunks[kSonic2Zones][kSonic2ChunkBytes];
+  uint8_t packedLayouts[kSonic2Zones][2][kSonic2LayoutBytes];
+  uint8_t packedArt[kSonic2Zones][kSonic2ArtBytes];
+  uint8_t packedBlocks[kSonic2Zones][kSonic2BlockBytes];
+  uint8_t packedChunks[kSonic2Zones][kSonic2ChunkBytes];
+  int32_t layoutPackedLength[kSonic2Zones][2];
+  int32_t artPackedLength[kSonic2Zones];
+  int32_t blockPackedLength[kSonic2Zones];
+  int32_t chunkPackedLength[kSonic2Zones];
+  int32_t artLength[kSonic2Zones];  // unpacked length of the art
+};
+
+extern Sonic2Store sonic2Store;
+
+void resetSonic2Store();
