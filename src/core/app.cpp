@@ -5,6 +5,7 @@
 #include "data/level_values.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
+#include "editors/selection.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -39,6 +40,7 @@ void resetProgramState() {
   resetLevelValues();
   resetLevelObjects();
   resetSonic2Store();
+  resetSelection();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }
