@@ -1,6 +1,7 @@
 #include "core/app.h"
 
 #include "core/level_view_prep.h"
+#include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_values.h"
 #include "data/slots.h"
@@ -41,6 +42,8 @@ void resetProgramState() {
   resetLevelObjects();
   resetSonic2Store();
   resetSelection();
+  clearEditHistory();
+  setEditHistoryLimit(kEditHistoryLimit);
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }
