@@ -7,6 +7,7 @@
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "editors/selection.h"
+#include "editors/hex_editor.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -16,6 +17,7 @@
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/machine.h"
+#include "shots/screenshot.h"
 #include "ui/main_menu.h"
 #include "ui/shared_state.h"
 
@@ -27,7 +29,7 @@ namespace {
 
 using Screen = void (*)();
 // The screen of each EditorMode; a mode whose screen is not there runs nothing.
-constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, nullptr, nullptr};
+constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, nullptr, runHexEditor};
 
 }  // namespace
 
@@ -44,12 +46,14 @@ void resetProgramState() {
   resetSelection();
   clearEditHistory();
   setEditHistoryLimit(kEditHistoryLimit);
+  resetScreenshotState();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }
 
 void startUp() {
   createFileSlots();
+  rememberScreenshotFolder();
   UiState = kUiOpenDialog;
   prepareTicker();
   installKeyboard();
@@ -76,6 +80,7 @@ void runMainLoopPass() {
   drawText(tickerText(), tickerX, 8);
   if (--tickerX < -1000) tickerX = 1000;
   presentFrame();
+  takeDueScreenshot();
   clearFrame(0);
   if (tickFlag) tickFlag = 0;
   if (KeyState.digit4) EditorMode = kModeHexEditor;

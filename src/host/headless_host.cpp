@@ -2,6 +2,7 @@
 
 #include "host/png.h"
 #include "platform/devices.h"
+#include "shots/screenshot.h"
 
 HeadlessHost::HeadlessHost() {
   platform::attachHost(this);
@@ -34,7 +35,11 @@ void HeadlessHost::deliver(int frame) {
   auto it = script_.find(frame);
   if (it != script_.end()) {
     for (const Input& in : it->second) {
-      for (uint8_t c : in.codes) platform::keyboardController().pushScanCode(c);
+      for (uint8_t c : in.codes) {
+        platform::keyboardController().pushScanCode(c);
+        // F12, as on the window host: the frame shown now is saved.
+        if (c == kScreenshotKey) requestScreenshot();
+      }
       if (in.dx || in.dy) platform::mouseDriver().addMotion(in.dx, in.dy);
       if (in.setsButtons) platform::mouseDriver().setButtons(in.buttons);
     }

@@ -20,6 +20,7 @@ class HeadlessHost : public platform::HostLink {
   // Input that arrives while frame `afterFrame` is shown, right after the
   // pass that drew it presented it (-1: before the first pass). The end of
   // that pass sees the keys; the next pass's mouse poll sees the mouse.
+  // The make code of F12 also saves the frame shown, as the window host does.
   void sendScanCodes(int afterFrame, std::vector<uint8_t> codes);
   void pressKey(int afterFrame, uint8_t makeCode) { sendScanCodes(afterFrame, {makeCode}); }
   void releaseKey(int afterFrame, uint8_t makeCode) { sendScanCodes(afterFrame, {uint8_t(makeCode | 0x80)}); }

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/devices.h"
+#include "shots/screenshot.h"
 
 namespace {
 
@@ -219,6 +220,8 @@ void WindowHost::Impl::pumpEvents() {
       case SDL_QUIT: sendKey(0x01, false); break;
       case SDL_KEYDOWN: {
         int code = scanCodeFor(e.key.keysym.scancode);
+        // F12 saves the frame on the screen; the program sees the key too.
+        if (code == kScreenshotKey && !e.key.repeat) requestScreenshot();
         sendKey(code, false);
         pressedThisPump.push_back(code);
         break;

@@ -1,0 +1,32 @@
+#include "editors/hex_editor.h"
+
+#include <cstdio>
+
+#include "data/slots.h"
+#include "gfx/font.h"
+
+namespace {
+
+constexpr uint8_t kShownSlot = 1;
+constexpr int kShownBytes = 10;
+constexpr int kCellWidth = 24;
+constexpr int kCharactersX = 240;
+constexpr int kRowY = 1;
+
+}  // namespace
+
+void runHexEditor() {
+  // Until a second file is loaded slot 1 holds nothing, and nothing is read.
+  const std::span<uint8_t> bytes = slotBytes(kShownSlot);
+  const int shown = bytes.size() < size_t(kShownBytes) ? int(bytes.size()) : kShownBytes;
+  char text[8];
+  for (int i = 0; i < shown; ++i) {
+    std::snprintf(text, sizeof text, "%02x", bytes[size_t(i)]);
+    drawText(text, kCellWidth * i, kRowY);
+  }
+  // A byte 0 is an empty string; a byte the font has no glyph for draws nothing.
+  for (int i = 0; i < shown; ++i) {
+    std::snprintf(text, sizeof text, "%c", bytes[size_t(i)]);
+    drawText(text, kCharactersX + kCellWidth * i, kRowY);
+  }
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The hex editor: a read-only look at the first ten bytes of file slot 1,
+// as two-digit hexadecimal numbers and as characters.
+void runHexEditor();
