@@ -3,6 +3,7 @@
 #include "core/level_view_prep.h"
 #include "data/edit_history.h"
 #include "data/level_objects.h"
+#include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
@@ -47,6 +48,7 @@ void resetProgramState() {
   clearEditHistory();
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
+  resetLevelSetUp();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
 }

@@ -1,5 +1,7 @@
 #include "core/level_view_prep.h"
 
+#include "data/level_setup.h"
+#include "data/slots.h"
 #include "editors/object_sprites.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -11,6 +13,7 @@ void prepareLevelView() {
   loadPicture("stuff.spr", pictureBuffer, false);
   cutMarkerSprite(pictureBuffer);
   saveUiColours();
+  if (GameType <= kGameSonic3k) setUpLevel();
   restoreUiColours();
   mouseX = 160;
   mouseY = 100;

@@ -1,0 +1,23 @@
+#pragma once
+// Turns the ROM image in romSlot and the save state in stateSlot into the
+// open level: the level values, the level's data in the state image, the
+// "sonic 2" store, the display palette and the object array.
+
+// 1 when the level is open. 0 when the files' data is damaged or does not
+// fit; then nothing has changed (level values, state image, store, object
+// array, palette) and levelSetUpError() says why. With no game chosen it
+// reads no file and opens an empty level with black level colours.
+int setUpLevel();
+
+// Fills the "sonic 2" store from every zone's packed level data in romSlot.
+// 1 when every stream unpacked into its entry; 0 and the store unchanged
+// otherwise.
+int loadSonic2Store();
+
+// "level data damaged" after a refused set-up, "" after one that worked.
+const char* levelSetUpError();
+// The reason in words, e.g. "zone 3 art: the stream ends before its end
+// command"; "" after a set-up that worked.
+const char* levelSetUpDetail();
+
+void resetLevelSetUp();

@@ -1,0 +1,24 @@
+#pragma once
+// The games' level tables: each level's identifier and name as the level
+// editor shows them, and for "sonic 1 usa" and "sonic 2" the ROM offset of
+// the level's palette and whether it has an underwater palette.
+#include <cstdint>
+
+struct LevelRow {
+  uint8_t zone, act;
+  const char* id;
+  const char* name;
+  int32_t palette;  // colour 1 of the level's first palette line; 0 for "sonic 3k"
+  bool water;
+};
+
+// The row of (zone, act) for the game; an act above the last listed one
+// takes the last row of its zone. Null for a zone the table does not list
+// and for games without a table.
+const LevelRow* findLevelRow(uint32_t gameType, uint32_t zone, uint32_t act);
+
+// A game as the open dialog names it ("sonic 2") or its number ("3");
+// 0 when the text names no game.
+uint32_t gameTypeFromName(const char* text);
+// The dialog's name of a game ("sonic 2"); "none" for 0.
+const char* gameTypeName(uint32_t gameType);
