@@ -7,6 +7,7 @@
 #include "data/level_values.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
+#include "editors/object_names.h"
 #include "editors/selection.h"
 #include "editors/hex_editor.h"
 #include "editors/tile_sprites.h"
@@ -25,6 +26,7 @@
 int32_t tickerX = 320;
 uint8_t ringSoundOff = 0;
 uint8_t themeSoundOff = 0;
+uint8_t screenOfLastPass = 255;
 
 namespace {
 
@@ -45,12 +47,14 @@ void resetProgramState() {
   resetLevelObjects();
   resetSonic2Store();
   resetSelection();
+  resetObjectNames();
   clearEditHistory();
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
   resetLevelSetUp();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
+  screenOfLastPass = 255;
 }
 
 void startUp() {
@@ -76,8 +80,9 @@ void startUp() {
 }
 
 void runMainLoopPass() {
-  if (EditorMode < sizeof kScreens / sizeof kScreens[0] && kScreens[EditorMode])
-    kScreens[EditorMode]();
+  const uint8_t screen = EditorMode;
+  if (screen < sizeof kScreens / sizeof kScreens[0] && kScreens[screen]) kScreens[screen]();
+  screenOfLastPass = screen;
   drawText("KAVEL .19b", 116, 0);
   drawText(tickerText(), tickerX, 8);
   if (--tickerX < -1000) tickerX = 1000;

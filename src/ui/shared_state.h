@@ -16,6 +16,7 @@ extern uint8_t EditorMode;
 enum : uint32_t {
   kUiEditing = 0,
   kUiMenuBar = 1,
+  kUiOptionsPanel = 2,  // the object editor's options panel; other screens run nothing
   kUiOpenDialog = 3,
   kUiNotImplemented = 8,
   kUiCdOpenDialog = 9,
