@@ -20,6 +20,8 @@
 #include "input/timer.h"
 #include "platform/machine.h"
 #include "shots/screenshot.h"
+#include "render/map_view.h"
+#include "render/renderers.h"
 #include "ui/main_menu.h"
 #include "ui/shared_state.h"
 
@@ -52,6 +54,8 @@ void resetProgramState() {
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
   resetLevelSetUp();
+  resetRenderState();
+  resetMapView();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
   screenOfLastPass = 255;

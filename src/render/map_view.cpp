@@ -1,0 +1,105 @@
+#include "render/map_view.h"
+
+#include "data/level_values.h"
+#include "data/slots.h"
+#include "data/state_image.h"
+#include "gfx/frame_buffer.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "render/render_context.h"
+#include "render/renderers.h"
+#include "ui/shared_state.h"
+
+LevelPoint ScrollPosition = {0, 0};
+uint8_t ShowLowPlane = 1;
+uint8_t ShowHighPlane = 1;
+
+namespace {
+
+using namespace state_image;
+
+// Where a game's foreground layout lies: slot, first cell, row stride, and
+// whether bit 7 of a cell is the game's own flag with chunk 0 the empty one.
+struct LayoutPlace {
+  LayoutFamily family;
+  uint8_t slot;
+  int64_t firstCell;
+  int64_t stride;
+  bool sevenBitCells;
+};
+
+bool layoutPlace(LayoutPlace& p) {
+  switch (GameType) {
+    case kGameSonic1Jap:
+    case kGameSonic1Usa: p = {LayoutFamily::sonic1, layoutSlot, kSonic1Layout, kSonic1LayoutRow, true}; return true;
+    case kGameSonic2: p = {LayoutFamily::sonic2, layoutSlot, kSonic2Layout, kSonic2LayoutRow, false}; return true;
+    case kGameSonic3k: p = {LayoutFamily::sonic3k, layoutSlot, kSonic3kLayoutRows, layoutRowLength, false}; return true;
+    case kGameSonicCd: p = {LayoutFamily::sonicCd, dllSlot, cdLayoutOffset, 64, true}; return true;
+    default: return false;
+  }
+}
+
+int cellChunk(const LayoutPlace& p, std::span<const uint8_t> layout, int64_t column, int64_t row) {
+  if (column < 0 || row < 0) return -1;
+  const int64_t at = p.firstCell + row * p.stride + column;
+  if (at < 0 || at >= int64_t(layout.size())) return -1;
+  const uint8_t cell = layout[size_t(at)];
+  if (!p.sevenBitCells) return cell;
+  return (cell & 0x7F) ? cell & 0x7F : -1;
+}
+
+// One step towards 0 or towards the far limit (never below 0).
+int32_t stepBack(int32_t v) { return v <= 16 ? 0 : v - 16; }
+int32_t stepOn(int32_t v, int32_t extent, int32_t screen) {
+  const int32_t limit = extent - screen > 0 ? extent - screen : 0;
+  return v < limit - 16 ? v + 16 : limit;
+}
+
+}  // namespace
+
+int layoutCellChunk(int column, int row) {
+  LayoutPlace p;
+  if (!layoutPlace(p)) return -1;
+  return cellChunk(p, slotBytes(p.slot), column, row);
+}
+
+void DrawMapView(int plane) {
+  RenderState.planeSelector = uint8_t(plane & 1);
+  LayoutPlace p;
+  if (!layoutPlace(p)) return;
+  const std::span<const uint8_t> layout = slotBytes(p.slot);
+  const render_detail::Context c = render_detail::makeContext(p.family);
+  const int size = chunkPixels(p.family);
+  const int shift = size == 128 ? 7 : 8;
+  const int rows = size == 128 ? 3 : 2, columns = size == 128 ? 4 : 3;
+  const int32_t x = ScrollPosition.x, y = ScrollPosition.y;
+  const int32_t r0 = y >> shift, c0 = x >> shift;
+  const uint8_t* drawn[4 * 3];
+  int drawnCount = 0;
+  for (int32_t r = r0; r < r0 + rows; ++r)
+    for (int32_t col = c0; col < c0 + columns; ++col) {
+      const int chunk = cellChunk(p, layout, col, r);
+      if (chunk < 0) continue;
+      const uint8_t* entries = render_detail::chunkEntries(c, chunk);
+      if (!entries) continue;
+      render_detail::drawChunk(c, entries, int(col * size - x), int(r * size - y));
+      drawn[drawnCount++] = entries;
+    }
+  // RenderState as the last chunk drawn leaves it.
+  for (int k = drawnCount - 1; k >= 0; --k)
+    if (render_detail::noteChunkDrawn(c, drawn[k], k == drawnCount - 1)) break;
+}
+
+void scrollViewStep() {
+  if (UiState != kUiEditing) return;
+  LevelPoint& s = ScrollPosition;
+  if (KeyState.left || mouseX < 8) s.x = stepBack(s.x);
+  if (KeyState.right || mouseX > kScreenWidth - 9) s.x = stepOn(s.x, mapExtentX, kScreenWidth);
+  if (KeyState.up || mouseY < 8) s.y = stepBack(s.y);
+  if (KeyState.down || mouseY > kScreenHeight - 9) s.y = stepOn(s.y, mapExtentY, kScreenHeight);
+}
+
+void resetMapView() {
+  ScrollPosition = {0, 0};
+  ShowLowPlane = ShowHighPlane = 1;
+}

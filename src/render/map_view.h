@@ -1,0 +1,37 @@
+#pragma once
+// The editors' window of 320 x 200 pixels onto the level's foreground
+// layout: the scroll position, the scroll step both editors run at the
+// start of a frame, and the drawing of one priority pass.
+#include <cstdint>
+
+// The level pixel shown at the screen's top-left corner.
+struct LevelPoint {
+  int32_t x, y;
+};
+extern LevelPoint ScrollPosition;
+
+// Whether the object editor draws the low and the high pass (both on at
+// start, toggled in its options panel).
+extern uint8_t ShowLowPlane;
+extern uint8_t ShowHighPlane;
+
+// Draws every layout cell that can touch the screen at ScrollPosition for
+// one pass: plane 0 the low-priority tiles, 1 the high-priority ones (in the
+// main menu and the object editor; the other modes draw every tile in both).
+// Nothing is drawn for a game without a layout family of its own here (no
+// game, "sonic 3"). A cell that lies outside its slot draws nothing.
+void DrawMapView(int plane);
+
+// The scroll step, only while editing (no menu or dialog open): left,
+// right, up, down in that order, each moving at most 16 pixels, by the
+// arrow keys or the pointer within 8 pixels of a screen edge. The view
+// stops at 0 and at mapExtent - screen size; a layout smaller than the
+// screen stays at 0.
+void scrollViewStep();
+
+// The chunk number a layout cell holds for the current game, or -1 for a
+// cell that draws nothing (outside the slot, or the empty chunk).
+int layoutCellChunk(int column, int row);
+
+// Scroll position back to (0, 0), both passes shown.
+void resetMapView();
