@@ -10,6 +10,7 @@
 #include "editors/object_names.h"
 #include "editors/selection.h"
 #include "editors/hex_editor.h"
+#include "data/write_back.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -48,6 +49,7 @@ void resetProgramState() {
   resetLevelValues();
   resetLevelObjects();
   resetSonic2Store();
+  resetWriteBack();
   resetSelection();
   resetObjectNames();
   clearEditHistory();
