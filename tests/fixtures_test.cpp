@@ -185,8 +185,8 @@ TEST_F(ProgramTest, CdLevelFolderHoldsTheFilesTheGameReads) {
 }
 
 TEST_F(ProgramTest, TheBuildWritesTheDemoLevelIntoTheHomeFolder) {
-  const Bytes rom = readFile(homeFolder() / "demo.bin");
-  const Bytes state = readFile(homeFolder() / "demo.gs0");
+  const Bytes rom = readFile(buildFolder() / "demo.bin");
+  const Bytes state = readFile(buildFolder() / "demo.gs0");
   EXPECT_EQ(rom, buildSonic2Rom(1).bytes);
   ASSERT_EQ(state.size(), size_t(state_image::kSize));
   EXPECT_EQ(state[state_image::kCurrentZone], 0);

@@ -23,6 +23,7 @@
 #include "shots/screenshot.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
+#include "ui/file_browser.h"
 #include "ui/main_menu.h"
 #include "ui/shared_state.h"
 
@@ -58,6 +59,7 @@ void resetProgramState() {
   resetLevelSetUp();
   resetRenderState();
   resetMapView();
+  resetFileBrowser();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
   screenOfLastPass = 255;
@@ -66,7 +68,10 @@ void resetProgramState() {
 void startUp() {
   createFileSlots();
   rememberScreenshotFolder();
+  createBrowserLists();
+  takeCurrentFolderAsHome();
   UiState = kUiOpenDialog;
+  listDirectory(browseDrive, browseFolder, "*.bin");
   prepareTicker();
   installKeyboard();
   resetMouse();

@@ -23,14 +23,14 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(path_, ec);
 }
 
-fs::path homeFolder() {
+fs::path buildFolder() {
   const char* home = std::getenv("KAVEL_HOME");
   return home ? fs::path(home) : fs::path(KAVEL_BUILD_DIR);
 }
 
 void copyInterfacePictures() {
   for (const char* name : {"tedit.scr", "small.fnt", "objmenu.scr", "stuff.spr"})
-    fs::copy_file(homeFolder() / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(buildFolder() / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {

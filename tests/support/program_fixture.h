@@ -24,7 +24,7 @@ class ScratchFolder {
 };
 
 // The folder the build puts the editor's pictures in.
-std::filesystem::path homeFolder();
+std::filesystem::path buildFolder();
 // Copies the editor's pictures into the current folder.
 void copyInterfacePictures();
 

@@ -1,0 +1,33 @@
+#pragma once
+// The system's command interpreter, as the program runs it: one command line
+// at a time, waited for. It knows the commands the program uses and nothing
+// else:
+//
+//   X:                                    switch to drive X
+//   cd                                    print the current drive and folder
+//   cd "PATH"                             change folder
+//   dir [MASK] /a-d /o /b /l              bare names of files, sorted, lower case
+//   dir /ad /o /b /l                      bare names of folders, likewise
+//   copy "SRC" DEST    attrib -r "NAME"    del NAME    expand SRC DEST
+//
+// each optionally followed by "> FILE" or "> NUL". Quoted arguments carry
+// spaces; an argument may not hold a double quotation mark or a control
+// character, and a line that does not parse as one of the forms above runs
+// nothing.
+//
+// Drives: the host's file system is drive C:, its root the host's root;
+// folders are written with backslashes and names are matched without regard
+// to case, so "C:\HOME\me" finds /home/me. No other drive exists. The
+// current folder is the process's current folder.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Runs one command line; 0 when the command succeeded, non-zero otherwise.
+int runCommandLine(std::string_view line);
+
+// The current drive and folder as "cd" prints it, e.g. "C:\home\me".
+std::string currentDosFolder();
+
+}  // namespace platform
