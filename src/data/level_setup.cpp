@@ -113,7 +113,7 @@ class LevelSetUp {
 
   bool romHas(int64_t at, int64_t length, const char* what) {
     if (at >= 0 && length >= 0 && at + length <= int64_t(rom_.size())) return true;
-    fail("%s at 0x%llX lies outside the rom image (%zu bytes)", what, static_cast<long long>(at), rom_.size());
+    fail("%s at 0x%llX: outside the rom image (%zu bytes)", what, static_cast<long long>(at), rom_.size());
     return false;
   }
   uint32_t romByte(int64_t at, const char* what) { return romHas(at, 1, what) ? rom_[size_t(at)] : 0; }
@@ -128,7 +128,7 @@ class LevelSetUp {
   // An offset into the ROM image that must name a byte of it.
   int32_t romOffset(int64_t value, const char* what) {
     if (value > 0 && value < int64_t(rom_.size())) return int32_t(value);
-    if (!failed()) fail("%s 0x%llX lies outside the rom image (%zu bytes)", what, static_cast<long long>(value),
+    if (!failed()) fail("%s at 0x%llX: outside the rom image (%zu bytes)", what, static_cast<long long>(value),
                         rom_.size());
     return 0;
   }
@@ -244,7 +244,7 @@ void LevelSetUp::unpackInto(int32_t offset, uint8_t* unpacked, uint8_t* packed, 
                             int32_t* unpackedLength, const char* what, int zone) {
   if (failed()) return;
   if (offset <= 0 || offset >= int32_t(rom_.size())) {
-    fail("zone %d %s: the stream at 0x%X lies outside the rom image", zone, what, unsigned(offset));
+    fail("zone %d %s: the stream at 0x%X is outside the rom image", zone, what, unsigned(offset));
     return;
   }
   const KosinskiResult r = kosinskiDecodeBytes(rom_.subspan(size_t(offset)), {unpacked, size_t(size)});
@@ -269,7 +269,7 @@ bool LevelSetUp::unpackSonic2Store(Sonic2Store& s) {
     for (int a = 0; a < 2; ++a) {
       const int64_t at = int64_t(layouts) + romWord(int64_t(layouts) + 4 * z + 2 * a, "the layout table");
       unpackInto(int32_t(std::clamp<int64_t>(at, 0, INT32_MAX)), s.layouts[z][a], s.packedLayouts[z][a],
-                 kSonic2LayoutBytes, s.layoutPackedLength[z][a], nullptr, a ? "act 2 layout" : "act 1 layout", z);
+                 kSonic2LayoutBytes, s.layoutPackedLength[z][a], nullptr, a ? "act 1 layout" : "act 0 layout", z);
     }
     // Three longs per zone; the low three bytes of each are the offset.
     const int64_t entry = 0x42594 + 12 * z;
