@@ -11,6 +11,7 @@
 #include "editors/selection.h"
 #include "editors/hex_editor.h"
 #include "data/write_back.h"
+#include "editors/tile_editor.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -36,7 +37,7 @@ namespace {
 
 using Screen = void (*)();
 // The screen of each EditorMode; a mode whose screen is not there runs nothing.
-constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, nullptr, runHexEditor};
+constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, runTileEditor, runHexEditor};
 
 }  // namespace
 
@@ -53,6 +54,7 @@ void resetProgramState() {
   resetWriteBack();
   resetSelection();
   resetObjectNames();
+  resetTileEditorState();
   clearEditHistory();
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
