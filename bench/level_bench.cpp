@@ -1,0 +1,87 @@
+// The object editor's frame (clear, map view low pass, high pass) of the
+// "sonic 2" demo level at several scroll positions, and the "sonic 2" level
+// set-up with all 17 zones unpacked. One core. Run: build/bench/level_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/app.h"
+#include "data/level_setup.h"
+#include "data/slots.h"
+#include "fixtures/game_files.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "ui/shared_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+bool openDemoLevel() {
+  const fixtures::Sonic2Rom rom = fixtures::buildSonic2Rom(1);
+  const fixtures::Bytes state =
+      fixtures::buildSaveState(fixtures::Game::sonic2, 0, 0, &rom.levelArt[0], &rom.layouts[0][0].unpacked);
+  createFileSlots();
+  romSlot = allocateSlot();
+  if (!fillSlot(romSlot, rom.bytes)) return false;
+  stateSlot = allocateSlot();
+  if (!fillSlot(stateSlot, state)) return false;
+  GameType = kGameSonic2;
+  return setUpLevel() == 1;
+}
+
+// Milliseconds of one set-up: the median of `runs`, and the best.
+void timeSetUp(int runs) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    if (setUpLevel() != 1) {
+      std::printf("sonic 2 set-up failed: %s\n", levelSetUpDetail());
+      return;
+    }
+    ms.push_back(secondsSince(t0) * 1e3);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("sonic 2 set-up: %.2f ms (median of %d, best %.2f ms)\n", ms[ms.size() / 2], runs, ms.front());
+}
+
+void timeMapView(double seconds) {
+  EditorMode = kModeObjectEditor;
+  UiState = kUiEditing;
+  // The start, the middle and the far corner of the level, and positions off
+  // the 16-pixel grid the scroll step keeps to.
+  const LevelPoint positions[] = {{0, 0},       {0x1F40, 0x300}, {0x4000 - 320, 0x800 - 200},
+                                  {130, 77},    {0x2345, 0x123}, {0x3000, 0x600}};
+  long frames = 0;
+  const auto t0 = Clock::now();
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    for (int k = 0; k < 600; ++k) {
+      ScrollPosition = positions[size_t(frames) % std::size(positions)];
+      clearFrame(0);
+      DrawMapView(0);
+      DrawMapView(1);
+      ++frames;
+    }
+    elapsed = secondsSince(t0);
+  }
+  std::printf("map view: %.0f frames per second (%ld frames, clear + low pass + high pass)\n", double(frames) / elapsed,
+              frames);
+}
+
+}  // namespace
+
+int main() {
+  resetProgramState();
+  createFrameBuffer();
+  if (!openDemoLevel()) {
+    std::printf("the demo level did not open: %s\n", levelSetUpDetail());
+    return 1;
+  }
+  timeMapView(2.0);
+  timeSetUp(30);
+  return 0;
+}
