@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
 # when they are missing.
-kavel_packages="cmake ninja-build g++ pkg-config libsdl2-dev libmspack-dev libgtest-dev"
+kavel_packages="cmake ninja-build g++ pkg-config libsdl2-dev libmspack-dev libgtest-dev libpng-dev"
 
 kavel_install_missing() {
   local missing=""

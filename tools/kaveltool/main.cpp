@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/kosinski.h"
+#include "kaveltool/commands.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const char* const kUsage =
     "commands:\n"
     "  kos-decode IN OUT [--offset N]   unpack the Kosinski stream at byte N of IN\n"
     "  kos-encode IN OUT                pack all of IN\n"
+    "  render ROM STATE --game NAME OUT draw a level's whole layout into a PNG or PCX\n"
     "\n"
     "kaveltool COMMAND --help tells more.\n";
 
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
   }
   if (command == "kos-decode") return decodeCommand(argc - 2, argv + 2);
   if (command == "kos-encode") return encodeCommand(argc - 2, argv + 2);
+  if (command == "render") return renderCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
   return usageError(kUsage);
 }

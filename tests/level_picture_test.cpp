@@ -1,0 +1,194 @@
+// The whole level drawn as one picture, in process and through kaveltool.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/level_setup.h"
+#include "data/level_values.h"
+#include "data/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/pictures.h"
+#include "gfx/frame_buffer.h"
+#include "gfx/palette.h"
+#include "render/level_picture.h"
+#include "render/map_view.h"
+#include "shots/pcx.h"
+#include "support/program_fixture.h"
+#include "ui/shared_state.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+// The demo level's colour at level (x, y), worked out from the fixture's own
+// art and layout (not from the state): each pixel lies in one tile, low or
+// high, and shows its colour, or colour 0 where its value is 0.
+int demoColour(const fixtures::Sonic2Rom& rom, int x, int y) {
+  const fixtures::LevelArt& art = rom.levelArt[0];
+  const Bytes& layout = rom.layouts[0][0].unpacked;
+  const int chunk = layout[size_t(256 * (y / 128) + x / 128)];
+  const uint16_t entry = art.chunks[size_t(64 * chunk + 8 * (y % 128 / 16) + x % 128 / 16)];
+  int bx = x % 16, by = y % 16;
+  if (entry & 0x400) bx = 15 - bx;
+  if (entry & 0x800) by = 15 - by;
+  const uint16_t word = art.blocks[size_t(4 * (entry & 0x3FF) + 2 * (by / 8) + bx / 8)];
+  int tx = bx % 8, ty = by % 8;
+  if (word & 0x800) tx = 7 - tx;
+  if (word & 0x1000) ty = 7 - ty;
+  const uint8_t pair = art.tiles[size_t(32 * (word & 0x3FF) + 4 * ty + tx / 2)];
+  const int v = tx % 2 ? pair & 15 : pair >> 4;
+  return v ? 16 * (word >> 13 & 3) + v : 0;
+}
+
+class LevelPictureTest : public ProgramTest {
+ protected:
+  void openDemo() {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom.bytes));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, fixtures::buildSaveState(fixtures::Game::sonic2, 0, 0, &rom.levelArt[0],
+                                                              &rom.layouts[0][0].unpacked)));
+    GameType = kGameSonic2;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  }
+  // Runs the tool as a user would; returns its exit status.
+  int run(const std::string& arguments) {
+    const std::string command = std::string(KAVEL_TOOL_PATH) + " " + arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string text(const char* name) {
+    std::ifstream in(name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const fixtures::Sonic2Rom rom = fixtures::buildSonic2Rom(1);
+};
+
+constexpr struct { int x, y; } kProbes[] = {
+    {0, 0}, {127, 127}, {128, 0}, {300, 1000}, {5000, 1100}, {8191, 1023}, {12345, 1500},
+    {16383, 0}, {16383, 2047}, {0, 2047}, {16200, 1900}, {4000, 1040},
+};
+
+}  // namespace
+
+TEST_F(LevelPictureTest, DemoLevelPictureShowsTheLayoutsChunksAtTheirPlaces) {
+  openDemo();
+  EditorMode = kModeLevelEditor;
+  ScrollPosition = {48, 32};
+  LevelPicture picture;
+  ASSERT_TRUE(drawLevelPicture(picture));
+  ASSERT_EQ(picture.width, 0x4000);
+  ASSERT_EQ(picture.height, 0x800);
+  for (const auto& p : kProbes)
+    EXPECT_EQ(picture.pixels[size_t(p.y) * 0x4000 + size_t(p.x)], demoColour(rom, p.x, p.y)) << p.x << "," << p.y;
+  // Many pixels of the level are not sky: the layout is really drawn.
+  int ground = 0;
+  for (int y = 0; y < 2048; y += 64) ground += picture.pixels[size_t(y) * 0x4000 + 777] != picture.pixels[777];
+  EXPECT_GT(ground, 4);
+  // What the view showed is put back.
+  EXPECT_EQ(EditorMode, kModeLevelEditor);
+  EXPECT_EQ(ScrollPosition.x, 48);
+  EXPECT_EQ(ScrollPosition.y, 32);
+}
+
+TEST_F(LevelPictureTest, ThePictureMatchesTheMapViewScreenByScreen) {
+  openDemo();
+  LevelPicture picture;
+  ASSERT_TRUE(drawLevelPicture(picture));
+  EditorMode = kModeObjectEditor;
+  for (LevelPoint at : {LevelPoint{130, 77}, LevelPoint{0x4000 - 320, 0x800 - 200}}) {
+    ScrollPosition = at;
+    clearFrame(0);
+    DrawMapView(0);
+    DrawMapView(1);
+    for (int y = 0; y < kScreenHeight; ++y)
+      ASSERT_EQ(std::memcmp(FrameBuffer + kScreenWidth * y, &picture.pixels[size_t(at.y + y) * 0x4000 + size_t(at.x)],
+                            kScreenWidth),
+                0)
+          << "row " << y;
+  }
+}
+
+TEST_F(LevelPictureTest, LevelsWithoutALayoutGiveNoPicture) {
+  LevelPicture picture;
+  EXPECT_FALSE(drawLevelPicture(picture));  // no game
+  GameType = kGameSonic3;
+  mapExtentX = 0x1000, mapExtentY = 0x800;
+  EXPECT_FALSE(drawLevelPicture(picture));
+  GameType = kGameSonic3k;
+  mapExtentX = 0;
+  EXPECT_FALSE(drawLevelPicture(picture));
+  EXPECT_TRUE(picture.pixels.empty());
+}
+
+TEST_F(LevelPictureTest, KaveltoolRenderWritesPngAndPcxWithTheLevelsColours) {
+  std::string error;
+  ASSERT_TRUE(fixtures::writeDemoLevel(folder.path().string(), error)) << error;
+  ASSERT_EQ(run("render demo.bin demo.gs0 --game 'sonic 2' level.png"), 0) << text("err.txt");
+  EXPECT_NE(text("out.txt").find("emerald hill act 1"), std::string::npos);
+  ASSERT_EQ(run("render demo.bin demo.gs0 --game 3 level.PCX"), 0) << text("err.txt");
+
+  // The same level in process gives the expected pixels and colours.
+  openDemo();
+  LevelPicture picture;
+  ASSERT_TRUE(drawLevelPicture(picture));
+  const std::vector<DacEntry> palette = screenPalette();
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, "level.png")) << image.message;
+  ASSERT_EQ(image.width, 0x4000u);
+  ASSERT_EQ(image.height, 0x800u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  for (const auto& p : kProbes) {
+    const DacEntry c = palette[size_t(demoColour(rom, p.x, p.y))];
+    const size_t at = 3 * (size_t(p.y) * 0x4000 + size_t(p.x));
+    EXPECT_EQ(rgb[at], c.red * 4) << p.x << "," << p.y;
+    EXPECT_EQ(rgb[at + 1], c.green * 4);
+    EXPECT_EQ(rgb[at + 2], c.blue * 4);
+  }
+
+  std::ifstream in("level.PCX", std::ios::binary);
+  const Bytes pcx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Bytes want = encodePcx(
+      picture.width, picture.height,
+      [&picture](int x, int y) { return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]; },
+      std::span<const DacEntry, 256>(palette.data(), 256));
+  EXPECT_TRUE(pcx == want);
+  EXPECT_EQ(pcx[8] | pcx[9] << 8, 0x3FFF);  // window right
+}
+
+TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing) {
+  std::string error;
+  ASSERT_TRUE(fixtures::writeDemoLevel(folder.path().string(), error)) << error;
+  Bytes damaged = rom.bytes;
+  const uint32_t art = rom.art[4].offset;
+  std::memset(&damaged[art], 0xFF, 64);  // a stream whose copies reach back before its start
+  ASSERT_TRUE(fixtures::writeFileWhole("damaged.bin", damaged, error));
+  ASSERT_TRUE(fixtures::writeFileWhole("short.gs0", Bytes(1000, 0), error));
+  struct Case { const char* arguments; int status; const char* says; } cases[] = {
+      {"render demo.bin demo.gs0 --game 'sonic 4' out.png", 2, "unknown game"},
+      {"render demo.bin demo.gs0 --game 3 out.bmp", 2, ".png or .pcx"},
+      {"render demo.bin demo.gs0 out.png", 2, "usage"},
+      {"render missing.bin demo.gs0 --game 3 out.png", 1, "missing.bin"},
+      {"render demo.bin short.gs0 --game 3 out.png", 1, "not a save state"},
+      {"render damaged.bin demo.gs0 --game 3 out.png", 1, "level data damaged"},
+      {"render demo.bin demo.gs0 --game 'sonic 3' out.png", 1, "no layout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), c.status);
+    EXPECT_NE(text("err.txt").find(c.says), std::string::npos) << text("err.txt");
+    EXPECT_FALSE(std::filesystem::exists("out.png"));
+  }
+}

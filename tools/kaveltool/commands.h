@@ -1,0 +1,5 @@
+#pragma once
+// The commands that live in files of their own; each takes the arguments
+// after its name and returns the exit status.
+
+int renderCommand(int argc, char** argv);
