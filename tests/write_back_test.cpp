@@ -7,6 +7,7 @@
 
 #include "core/app.h"
 #include "data/kosinski.h"
+#include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/rom_image.h"
 #include "data/slots.h"
@@ -40,24 +41,6 @@ Bytes romNow() {
 
 uint8_t* stateNow() { return slotBytes(stateSlot).data(); }
 
-// The store as the "sonic 2" set-up leaves it for the fixture's image.
-void fillStore(const fixtures::Sonic2Rom& rom) {
-  Sonic2Store& s = sonic2Store;
-  auto keep = [&rom](const fixtures::Sonic2Rom::Stream& stream, uint8_t* unpacked, uint8_t* packed, int32_t& length) {
-    std::copy(stream.unpacked.begin(), stream.unpacked.end(), unpacked);
-    std::copy_n(rom.bytes.begin() + stream.offset, stream.packedLength, packed);
-    length = int32_t(stream.packedLength);
-  };
-  for (int z = 0; z < kSonic2Zones; ++z) {
-    for (int a = 0; a < 2; ++a)
-      keep(rom.layouts[z][a], s.layouts[z][a], s.packedLayouts[z][a], s.layoutPackedLength[z][a]);
-    keep(rom.art[z], s.art[z], s.packedArt[z], s.artPackedLength[z]);
-    s.artLength[z] = int32_t(rom.art[z].unpacked.size());
-    keep(rom.blocks[z], s.blocks[z], s.packedBlocks[z], s.blockPackedLength[z]);
-    keep(rom.chunks[z], s.chunks[z], s.packedChunks[z], s.chunkPackedLength[z]);
-  }
-}
-
 Bytes decodeAt(int32_t offset, size_t room = 0x10000) {
   Bytes out(room);
   const KosinskiResult r = kosinskiDecode(offset, out);
@@ -82,7 +65,7 @@ class WriteBackTest : public ::testing::Test {
                                                   &rom.layouts[zone][act].unpacked));
     currentZone = uint32_t(zone);
     currentAct = uint32_t(act);
-    fillStore(rom);
+    ASSERT_EQ(loadSonic2Store(), 1);
   }
 
   uint8_t* stateLayout() { return stateNow() + state_image::kSonic2Layout; }

@@ -10,6 +10,8 @@
 #include "editors/object_names.h"
 #include "editors/selection.h"
 #include "editors/hex_editor.h"
+#include "data/safe_save.h"
+#include "data/save_level.h"
 #include "data/write_back.h"
 #include "editors/tile_editor.h"
 #include "editors/tile_sprites.h"
@@ -52,6 +54,8 @@ void resetProgramState() {
   resetLevelObjects();
   resetSonic2Store();
   resetWriteBack();
+  resetSafeSaving();
+  resetSaveLevel();
   resetSelection();
   resetObjectNames();
   resetTileEditorState();

@@ -1,0 +1,161 @@
+#include "data/save_level.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "data/kosinski.h"
+#include "data/level_values.h"
+#include "data/object_lists.h"
+#include "data/rom_image.h"
+#include "data/safe_save.h"
+#include "data/slots.h"
+#include "data/sonic2_store.h"
+#include "data/state_image.h"
+#include "data/write_back.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string message, detail;
+
+int fail(const char* boxText, std::string why) {
+  message = boxText;
+  detail = std::move(why);
+  std::fprintf(stderr, "save: %s\n", detail.c_str());
+  return 0;
+}
+
+constexpr const char* kNothingWritten = "SAVE FAILED, NO FILE WAS CHANGED";
+constexpr const char* kSomeWritten = "SAVE FAILED, SOME FILES NOT WRITTEN";
+
+// A name of the folder matched without regard to case, as DOS matches it.
+fs::path entryIn(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) return folder / name;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (lower(e.path().filename().string()) == lower(name)) return e.path();
+  return folder / name;
+}
+
+bool sonic2ArtBlocksChunksUnchanged(const uint8_t* state) {
+  const Sonic2Store& s = sonic2Store;
+  const uint32_t z = currentZone;
+  const int32_t artLength = s.artLength[z];
+  return artLength >= 0 && artLength <= kSonic2ArtBytes &&
+         std::memcmp(state + state_image::kVideoRam, s.art[z], size_t(artLength)) == 0 &&
+         std::memcmp(state + state_image::kSonic2Blocks, s.blocks[z], kSonic2BlockBytes) == 0 &&
+         std::memcmp(state + state_image::kSonic2Chunks, s.chunks[z], kSonic2ChunkBytes) == 0;
+}
+
+// The layout alone has changed: it is rewritten where it lies, and only
+// when it has grown are the layouts moved to the end of the image first.
+int writeSonic2LayoutInPlace(const uint8_t* state) {
+  if (!locateSonic2Layout() || !measureSonic2LayoutRegion()) return 0;
+  const int32_t packed = int32_t(kosinskiEncodeBytes({state + state_image::kSonic2Layout, kSonic2LayoutBytes}).size());
+  if (!locateSonic2Layout()) return 0;
+  if (packed > kosinskiInputLength) {
+    const int32_t size = int32_t(romImage().size());
+    // An earlier save may have padded the image by one byte behind them.
+    if (layoutRegionBase + layoutRegionSize == size - 1) resizeRomImage(size - 1);
+    if (layoutRegionBase + layoutRegionSize != int32_t(romImage().size())) {
+      if (!moveSonic2LayoutRegionToEnd() || !locateSonic2Layout()) return 0;
+    }
+  }
+  return writeBackSonic2Layout(state_image::kSonic2Layout, state) && repackSonic2Layout(currentAct);
+}
+
+int writeBackSonic2(const uint8_t* state) {
+  if (currentZone >= uint32_t(kSonic2Zones) || currentAct > 1) return 1;  // no level data to write
+  int ok;
+  if (sonic2ArtBlocksChunksUnchanged(state)) {
+    ok = writeSonic2LayoutInPlace(state);
+  } else {
+    ok = repackSonic2Layout(currentAct) && repackSonic2Art() && repackSonic2Blocks() && repackSonic2Chunks() &&
+         rebuildSonic2LevelData();
+  }
+  // The level values describe the image as it now is.
+  return ok && locateSonic2Layout();
+}
+
+// Carries the edits into the slots' bytes; nothing is written to disk.
+int writeBackLevel() {
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  const bool megaDrive = GameType >= kGameSonic1Jap && GameType <= kGameSonic3k;
+  if (megaDrive && romImage().empty()) return fail(kNothingWritten, "no ROM image is open");
+  if (megaDrive && state.size() < size_t(state_image::kSize)) return fail(kNothingWritten, "no save state is open");
+  StoreObjectList();
+  int ok = 1;
+  switch (GameType) {
+    case kGameSonic1Usa: ok = layoutOffset == 0 || writeBackSonic1Layout(state_image::kSonic1Layout); break;
+    case kGameSonic2: ok = writeBackSonic2(state.data()); break;
+    case kGameSonic3k: ok = layoutOffset == 0 || writeBackSonic3kLayout(state_image::kSonic3kLayoutRows); break;
+    default: break;
+  }
+  if (!ok) return fail(kNothingWritten, writeBackFailure());
+  if (GameType >= kGameSonic1Jap && GameType <= kGameSonic2 && !mendRomHeader())
+    return fail(kNothingWritten, "the ROM image has no header");
+  return 1;
+}
+
+// The slots "save" writes for the open game, in order.
+std::vector<uint8_t> slotsToWrite() {
+  switch (GameType) {
+    case kGameSonic2: return {romSlot};
+    case kGameSonic1Jap:
+    case kGameSonic1Usa:
+    case kGameSonic3:
+    case kGameSonic3k: return {romSlot, stateSlot};
+    case kGameSonicCd: return {dllSlot, blockSlot, chunkSlot};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string slotFilePath(uint8_t slot) {
+  const FileSlot* s = slotRecord(slot);
+  if (!s || s->size <= 0 || !s->longName[0]) return "";
+  // Drive C: is the host's root; folders are written with backslashes.
+  fs::path at("/");
+  std::string folder(s->directory);
+  size_t from = 0;
+  while (from < folder.size()) {
+    size_t to = folder.find('\\', from);
+    if (to == std::string::npos) to = folder.size();
+    if (to > from) at = entryIn(at, folder.substr(from, to - from));
+    from = to + 1;
+  }
+  return entryIn(at, s->longName).string();
+}
+
+int saveLevel() {
+  message.clear();
+  detail.clear();
+  if (slotsToWrite().empty()) return fail(kNothingWritten, "no level is open");
+  if (!writeBackLevel()) return 0;
+  int written = 0;
+  for (uint8_t slot : slotsToWrite()) {
+    const std::string path = slotFilePath(slot);
+    if (path.empty()) return fail(written ? kSomeWritten : kNothingWritten, "a file to save has no name");
+    std::string why;
+    if (!writeFileSafely(path, slotBytes(slot), why)) return fail(written ? kSomeWritten : kNothingWritten, why);
+    ++written;
+  }
+  return 1;
+}
+
+const char* saveFailureMessage() { return message.c_str(); }
+const char* saveFailureDetail() { return detail.c_str(); }
+
+void resetSaveLevel() {
+  message.clear();
+  detail.clear();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// "save": carries every edit of the open level into the files it came from
+// and writes them safely (see safe_save.h).
+//
+//   "sonic 2"      objects, rings, start, layout, tiles, blocks, chunks and
+//                  colours go into the ROM image, which is written.
+//   "sonic 1 usa"  objects, start, layout and colours go into the ROM image;
+//   "sonic 3k"     objects, rings, starts and layout go into the ROM image.
+//                  Both write the ROM image and the save state, which holds
+//                  their tiles, blocks and chunks (and the colours of
+//                  "sonic 3k").
+//   "sonic 1 jap", "sonic 3"  the ROM image and the save state as they are.
+//   "sonic cd"     objects and layout in the level library, blocks in the
+//                  block map, chunks in the chunk map, each written.
+// The ROM images of "sonic 1" and "sonic 2" get their header's end address
+// and checksum set, so that the game starts.
+#include <cstdint>
+#include <string>
+
+// 1 when everything was written; 0 otherwise, with saveFailureMessage()
+// for the message box and saveFailureDetail() saying what and why.
+int saveLevel();
+const char* saveFailureMessage();
+const char* saveFailureDetail();
+
+// The host path of the file a slot was read from; "" when the slot names
+// no file.
+std::string slotFilePath(uint8_t slot);
+
+void resetSaveLevel();

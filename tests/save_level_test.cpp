@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "data/level_objects.h"
+#include "data/level_setup.h"
+#include "data/level_values.h"
+#include "data/rom_image.h"
+#include "data/save_level.h"
+#include "data/slots.h"
+#include "data/sonic2_store.h"
+#include "data/state_image.h"
+#include "fixtures/game_files.h"
+#include "support/program_fixture.h"
+
+using fixtures::Bytes;
+namespace si = state_image;
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+// The DOS form of a host folder: "\tmp\kavel-test-1\".
+std::string dosFolder(const fs::path& folder) {
+  std::string d = folder.string();
+  std::replace(d.begin(), d.end(), '/', '\\');
+  return d.back() == '\\' ? d : d + "\\";
+}
+
+class SaveLevelTest : public ProgramTest {
+ protected:
+  SaveLevelTest() { createFileSlots(); }
+
+  // Reads a file into a new slot as the browser does, its name with it.
+  uint8_t load(const std::string& name) {
+    const uint8_t slot = allocateSlot();
+    EXPECT_TRUE(fillSlot(slot, fileBytes(folder.file(name))));
+    FileSlot* s = slotRecord(slot);
+    s->drive = 'C';
+    std::snprintf(s->directory, sizeof s->directory, "%s", dosFolder(folder.path()).c_str());
+    std::snprintf(s->longName, sizeof s->longName, "%s", name.c_str());
+    return slot;
+  }
+
+  // Opens "game.bin" with "game.gs0" as the open dialog does.
+  void open(uint32_t game) {
+    romSlot = load("game.bin");
+    stateSlot = load("game.gs0");
+    GameType = game;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  }
+
+  void write(const Bytes& rom, const Bytes& state) {
+    writeFile(folder.file("game.bin"), rom);
+    writeFile(folder.file("game.gs0"), state);
+  }
+
+  uint8_t* state() { return slotBytes(stateSlot).data(); }
+  uint8_t* rom() { return romImage().data(); }
+
+  uint8_t tileByte = 0;
+  LevelObject& sonicStart() { return levelObjects[objectCount + ringCount]; }
+
+  // What every editor changes, done to the data the way the editors do it.
+  struct Edits {
+    int32_t layoutAt;  // state offset of a layout cell
+    uint8_t chunk;
+    int32_t colourAt;  // offset of a colour word, in `colourSlot`
+    uint8_t colourSlot;
+  };
+  void makeEdits(const Edits& e) {
+    state()[e.layoutAt] = e.chunk;
+    levelObjects[0].x += 0x40;
+    levelObjects[0].subtype ^= 0x11;
+    if (ringCount) levelObjects[objectCount].y += 0x18;
+    sonicStart().x += 8;
+    state()[si::tileOffset(5) + 3] ^= 0x77;
+    tileByte = state()[si::tileOffset(5) + 3];
+    slotBytes(e.colourSlot)[size_t(e.colourAt)] = 0x0E;
+    slotBytes(e.colourSlot)[size_t(e.colourAt) + 1] = 0xEA;
+  }
+  void expectEditsAfterReopening(uint32_t game, const Edits& e, const LevelObject& object, const LevelObject& start,
+                                 int32_t ringY) {
+    resetLevelObjects();
+    open(game);
+    EXPECT_EQ(state()[e.layoutAt], e.chunk);
+    EXPECT_EQ(levelObjects[0].x, object.x);
+    EXPECT_EQ(levelObjects[0].subtype, object.subtype);
+    if (ringCount) {
+      EXPECT_EQ(levelObjects[objectCount].y, ringY);
+    }
+    EXPECT_EQ(sonicStart().x, start.x);
+    EXPECT_EQ(state()[si::tileOffset(5) + 3], tileByte);
+    EXPECT_EQ(slotBytes(e.colourSlot)[size_t(e.colourAt)], 0x0E);
+    EXPECT_EQ(slotBytes(e.colourSlot)[size_t(e.colourAt) + 1], 0xEA);
+  }
+
+  void expectHeaderChecksumRight() {
+    const Bytes saved = fileBytes(folder.file("game.bin"));
+    ASSERT_EQ(saved.size() % 2, 0u);
+    EXPECT_EQ(fixtures::get32(saved, 0x1A4), saved.size() - 1);
+    EXPECT_EQ(fixtures::get16(saved, 0x18E), romChecksum(saved));
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveLevelTest, Sonic2SavesEveryKindOfEditIntoTheRomAndReopensWithThem) {
+  const fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  const int zone = 2, act = 1;
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic2, zone, act));
+  open(kGameSonic2);
+  const Edits e{si::kSonic2Layout + 256 * 3 + 10, 0x05, levelPaletteOffset, romSlot};
+  makeEdits(e);
+  state()[si::kSonic2Blocks + 8 * 3 + 1] ^= 0x20;
+  state()[si::kSonic2Chunks + 128 * 6 + 4] ^= 0x03;
+  const uint8_t blockByte = state()[si::kSonic2Blocks + 8 * 3 + 1];
+  const uint8_t chunkByte = state()[si::kSonic2Chunks + 128 * 6 + 4];
+  const LevelObject object = levelObjects[0], start = sonicStart();
+  const int32_t ringY = levelObjects[objectCount].y;
+
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  EXPECT_EQ(fileBytes(folder.file("game.bin.bak")), fixture.bytes);
+  EXPECT_FALSE(fs::exists(folder.file("game.gs0.bak")));  // the state is not needed
+  expectHeaderChecksumRight();
+
+  expectEditsAfterReopening(kGameSonic2, e, object, start, ringY);
+  EXPECT_EQ(state()[si::kSonic2Blocks + 8 * 3 + 1], blockByte);
+  EXPECT_EQ(state()[si::kSonic2Chunks + 128 * 6 + 4], chunkByte);
+  // Every other level is as it was.
+  for (int z = 0; z < kSonic2Zones; ++z)
+    for (int a = 0; a < 2; ++a)
+      if (z != zone || a != act) {
+        EXPECT_TRUE(std::equal(fixture.layouts[z][a].unpacked.begin(), fixture.layouts[z][a].unpacked.end(),
+                               sonic2Store.layouts[z][a]))
+            << "zone " << z << " act " << a;
+      }
+}
+
+TEST_F(SaveLevelTest, Sonic2LayoutEditsAreWrittenWhereTheLayoutLies) {
+  const fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  struct Case { const char* what; bool grows; };
+  for (const Case& k : {Case{"a layout that packs shorter", false}, Case{"a layout that packs longer", true}}) {
+    SCOPED_TRACE(k.what);
+    write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic2, 6, 0));
+    open(kGameSonic2);
+    uint8_t* layout = state() + si::kSonic2Layout;
+    if (k.grows)
+      for (int i = 0; i < 4096; i += 3) layout[i] = uint8_t((i * 29) & 0x7F);
+    else
+      std::fill_n(layout + 256 * 10, 256 * 6, 0);
+    const Bytes edited(layout, layout + 4096);
+    ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+    const Bytes saved = fileBytes(folder.file("game.bin"));
+    // The tiles, blocks and chunks were not rebuilt; only a grown layout
+    // moved the layouts to the image's end.
+    EXPECT_EQ(fixtures::get32(saved, 0x42594 + 12 * 6 + 4) & 0xFFFFFF, fixture.blocks[6].offset);
+    EXPECT_EQ(saved.size() > fixture.bytes.size(), k.grows);
+    expectHeaderChecksumRight();
+
+    open(kGameSonic2);
+    EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096), edited);
+    for (int z = 0; z < kSonic2Zones; ++z)
+      for (int a = 0; a < 2; ++a)
+        if (z != 6 || a != 0) {
+          EXPECT_TRUE(std::equal(fixture.layouts[z][a].unpacked.begin(), fixture.layouts[z][a].unpacked.end(),
+                                 sonic2Store.layouts[z][a]))
+              << "zone " << z << " act " << a;
+        }
+  }
+}
+
+TEST_F(SaveLevelTest, Sonic1SavesTheLayoutAndObjectsIntoTheRomAndTheTilesIntoTheState) {
+  const fixtures::Sonic1Rom fixture = fixtures::buildSonic1Rom();
+  const int zone = 4, act = 0;
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic1, zone, act, &fixture.levelArt[zone]));
+  open(kGameSonic1Usa);
+  const Edits e{si::kSonic1Layout + 128 * 2 + 6, 0x83, levelPaletteOffset, romSlot};
+  makeEdits(e);
+  state()[si::kSonic1Blocks + 8 * 2] ^= 0x08;
+  const uint8_t blockByte = state()[si::kSonic1Blocks + 8 * 2];
+  const LevelObject object = levelObjects[0], start = sonicStart();
+
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  EXPECT_EQ(fileBytes(folder.file("game.bin")).size(), fixture.bytes.size());
+  expectHeaderChecksumRight();
+  EXPECT_TRUE(fs::exists(folder.file("game.gs0.bak")));
+  expectEditsAfterReopening(kGameSonic1Usa, e, object, start, 0);
+  EXPECT_EQ(state()[si::kSonic1Blocks + 8 * 2], blockByte);
+}
+
+TEST_F(SaveLevelTest, Sonic3kSavesTheLayoutObjectsAndBothStartsIntoTheRom) {
+  const fixtures::Sonic3kRom fixture = fixtures::buildSonic3kRom();
+  const int zone = 1, act = 1;
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic3k, zone, act, &fixture.levelArt[zone], nullptr,
+                                                fixture.layoutWidth, fixture.layoutHeight));
+  open(kGameSonic3k);
+  const Edits e{si::kSonic3kLayoutRows + fixture.layoutWidth * 2 + 7, 0x21, si::kSonic3PaletteLine1Colour1 + 4,
+                stateSlot};
+  makeEdits(e);
+  LevelObject& knuckles = levelObjects[objectCount + ringCount + 1];
+  knuckles.y -= 0x10;
+  const int32_t knucklesY = knuckles.y;
+  const LevelObject object = levelObjects[0], start = sonicStart();
+  const int32_t ringY = levelObjects[objectCount].y;
+
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  const Bytes saved = fileBytes(folder.file("game.bin"));
+  EXPECT_EQ(saved.size(), fixture.bytes.size());
+  EXPECT_EQ(fixtures::get16(saved, 0x18E), fixtures::get16(fixture.bytes, 0x18E));  // no checksum here
+  // The rows reach the ROM image whatever state is opened with it.
+  const Bytes state = fileBytes(folder.file("game.gs0"));
+  Bytes fresh = fixtures::buildSaveState(fixtures::Game::sonic3k, zone, act, &fixture.levelArt[zone], nullptr,
+                                         fixture.layoutWidth, fixture.layoutHeight);
+  writeFile(folder.file("game.gs0"), fresh);
+  open(kGameSonic3k);
+  EXPECT_EQ(this->state()[e.layoutAt], e.chunk);
+  writeFile(folder.file("game.gs0"), state);
+  expectEditsAfterReopening(kGameSonic3k, e, object, start, ringY);
+  EXPECT_EQ(levelObjects[objectCount + ringCount + 1].y, knucklesY);
+}
+
+TEST_F(SaveLevelTest, ASaveThatCannotWriteSaysSoAndLeavesTheFiles) {
+  const fixtures::Sonic1Rom fixture = fixtures::buildSonic1Rom();
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic1, 0, 0, &fixture.levelArt[0]));
+  open(kGameSonic1Usa);
+  levelObjects[0].x += 1;
+  std::snprintf(slotRecord(romSlot)->directory, sizeof slotRecord(romSlot)->directory, "\\no such folder\\");
+  EXPECT_EQ(saveLevel(), 0);
+  EXPECT_STREQ(saveFailureMessage(), "SAVE FAILED, NO FILE WAS CHANGED");
+  EXPECT_EQ(fileBytes(folder.file("game.bin")), fixture.bytes);
+
+  // The ROM written, the state not: the box says so.
+  std::snprintf(slotRecord(romSlot)->directory, sizeof slotRecord(romSlot)->directory, "%s",
+                dosFolder(folder.path()).c_str());
+  std::snprintf(slotRecord(stateSlot)->directory, sizeof slotRecord(stateSlot)->directory, "\\no such folder\\");
+  EXPECT_EQ(saveLevel(), 0);
+  EXPECT_STREQ(saveFailureMessage(), "SAVE FAILED, SOME FILES NOT WRITTEN");
+
+  resetFileSlots();
+  createFileSlots();
+  GameType = kGameNone;
+  EXPECT_EQ(saveLevel(), 0);
+  EXPECT_NE(std::string(saveFailureDetail()), "");
+}
