@@ -26,8 +26,11 @@
 #include "shots/screenshot.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
+#include "ui/boxes.h"
 #include "ui/file_browser.h"
 #include "ui/main_menu.h"
+#include "ui/menu_bar.h"
+#include "ui/open_dialog.h"
 #include "ui/shared_state.h"
 
 int32_t tickerX = 320;
@@ -66,6 +69,9 @@ void resetProgramState() {
   resetRenderState();
   resetMapView();
   resetFileBrowser();
+  resetMenuBar();
+  resetBoxes();
+  resetOpenDialogs();
   tickerX = 320;
   ringSoundOff = themeSoundOff = 0;
   screenOfLastPass = 255;
@@ -77,7 +83,7 @@ void startUp() {
   createBrowserLists();
   takeCurrentFolderAsHome();
   UiState = kUiOpenDialog;
-  listDirectory(browseDrive, browseFolder, "*.bin");
+  prepareRomDialog();
   prepareTicker();
   installKeyboard();
   resetMouse();

@@ -2,21 +2,14 @@
 
 #include "gfx/font.h"
 #include "input/mouse.h"
+#include "ui/menu_bar.h"
 #include "ui/shared_state.h"
 
 void drawPointer() { drawChar(kPointerChar, mouseX, mouseY); }
 
 void runMainMenu() {
-  switch (UiState) {
-    case kUiEditing:
-      EditorMode = kModeObjectEditor;
-      break;
-    case kUiWaitRelease:
-      if (leftHeld == 0) UiState = kUiEditing;
-      break;
-    default:
-      break;
-  }
+  // Editing in the main menu hands over to the object editor.
+  if (runInterfaceState(runObjectMenuBar)) EditorMode = kModeObjectEditor;
   pollMouse();
   drawPointer();
 }

@@ -20,6 +20,7 @@ enum : uint32_t {
   kUiOpenDialog = 3,
   kUiNotImplemented = 8,
   kUiCdOpenDialog = 9,
+  kUiFailureMessage = 10,  // "file could not be read", "level data damaged"
   kUiWaitRelease = 999,
 };
 extern uint32_t UiState;

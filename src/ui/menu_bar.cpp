@@ -1,0 +1,150 @@
+#include "ui/menu_bar.h"
+
+#include <cstring>
+
+#include "data/slots.h"
+#include "gfx/font.h"
+#include "gfx/frame_buffer.h"
+#include "input/mouse.h"
+#include "ui/boxes.h"
+#include "ui/open_dialog.h"
+#include "ui/shared_state.h"
+
+uint8_t OpenMenu = kMenuNone;
+
+namespace {
+
+struct MenuItem {
+  const char* text;
+  const char* highlighted;
+  void (*act)();
+};
+
+void showNotImplementedBox() { UiState = kUiNotImplemented; }
+void quit() { running = 0; }
+void toLevelEditor() { EditorMode = kModeLevelEditor; }
+void toObjectEditor() { EditorMode = kModeObjectEditor; }
+void toTileEditor() { EditorMode = kModeTileEditor; }
+void load() { openGeneralLoad(); }
+// Writing the edited level back to its files is not offered yet.
+void save() { showNotImplementedBox(); }
+
+constexpr MenuItem kFileItems[] = {
+    {"load", "LOAD", load},
+    {"save", "SAVE", save},
+    {"import", "IMPORT", showNotImplementedBox},
+    {"export", "EXPORT", showNotImplementedBox},
+    {"quit", "QUIT", quit},
+};
+
+constexpr MenuItem kLevelEditorItem = {"level editor", "LEVEL EDITOR", toLevelEditor};
+constexpr MenuItem kObjectEditorItem = {"object editor", "OBJECT EDITOR", toObjectEditor};
+constexpr MenuItem kTileEditorItem = {"tile editor", "TILE EDITOR", toTileEditor};
+// The editor items not offered yet; the hex editor is reached by the 4 key.
+constexpr MenuItem kTileSelectItem = {"tile select", "TILE SELECT", showNotImplementedBox};
+constexpr MenuItem kTileViewerItem = {"tile viewer", "TILE VIEWER", showNotImplementedBox};
+constexpr MenuItem kRamParmsItem = {"ram parms", "RAM PARMS", showNotImplementedBox};
+constexpr MenuItem kRomParmsItem = {"rom parms", "ROM PARMS", showNotImplementedBox};
+constexpr MenuItem kHexEditorItem = {"hex editor", "HEX EDITOR", showNotImplementedBox};
+
+constexpr MenuItem kObjectBarEditorItems[] = {kLevelEditorItem, kTileEditorItem, kTileSelectItem, kTileViewerItem,
+                                              kRamParmsItem,    kRomParmsItem,   kHexEditorItem};
+constexpr MenuItem kLevelBarEditorItems[] = {kObjectEditorItem, kTileEditorItem, kTileSelectItem, kTileViewerItem,
+                                             kRamParmsItem,     kRomParmsItem,   kHexEditorItem};
+constexpr MenuItem kTileBarEditorItems[] = {kLevelEditorItem, kObjectEditorItem, kTileSelectItem, kTileViewerItem,
+                                            kRamParmsItem,    kRomParmsItem,     kHexEditorItem};
+
+struct MenuBarVariant {
+  const MenuItem (&editorItems)[7];
+  int editorPanelWidth;
+  int editorHitRight;  // the editor items are hit up to this x, highlighted up to 143
+};
+
+constexpr MenuBarVariant kObjectBar = {kObjectBarEditorItems, 98, 143};
+constexpr MenuBarVariant kLevelBar = {kLevelBarEditorItems, 106, 152};
+constexpr MenuBarVariant kTileBar = {kTileBarEditorItems, 106, 152};
+
+constexpr int kFirstItemY = 32;
+constexpr int kItemStep = 10;
+constexpr int kFileItemX = 8, kFileItemRight = 56;
+constexpr int kEditorItemX = 48, kEditorHighlightRight = 143;
+
+// The item whose rows y .. y + 8 hold `y`, or -1.
+int itemAtRow(int y, int count) {
+  if (y < kFirstItemY) return -1;
+  const int i = (y - kFirstItemY) / kItemStep;
+  if (i >= count || y > kFirstItemY + kItemStep * i + 8) return -1;
+  return i;
+}
+
+template <size_t N>
+void drawItems(const MenuItem (&items)[N], int x, int highlightRight) {
+  for (size_t i = 0; i < N; ++i) drawText(items[i].text, x, kFirstItemY + kItemStep * int(i));
+  const int i = itemAtRow(mouseY, int(N));
+  if (i >= 0 && mouseX >= x && mouseX <= highlightRight)
+    drawText(items[i].highlighted, x, kFirstItemY + kItemStep * i);
+}
+
+template <size_t N>
+void performItemAt(const MenuItem (&items)[N], int left, int right) {
+  const int i = itemAtRow(mouseY, int(N));
+  if (i >= 0 && mouseX >= left && mouseX <= right) items[i].act();
+}
+
+void runMenuBar(const MenuBarVariant& bar) {
+  std::memset(FrameBuffer, kBoxFill, 32 * kScreenWidth);
+  drawText(" file editor misc help", 0, 20);
+  if (OpenMenu == kMenuFile) {
+    drawMenuPanel(7, 20, 34, 50, 52);
+    drawItems(kFileItems, kFileItemX, kFileItemRight);
+  } else if (OpenMenu == kMenuEditor) {
+    drawMenuPanel(47, 20, 50, bar.editorPanelWidth, 72);
+    drawItems(bar.editorItems, kEditorItemX, kEditorHighlightRight);
+  }
+  if (leftClick == 0) return;
+  if (mouseY <= kFirstItemY) {
+    if (mouseX >= 8 && mouseX <= 39) OpenMenu = kMenuFile;
+    else if (mouseX >= 48 && mouseX <= 95) OpenMenu = kMenuEditor;
+    return;
+  }
+  UiState = kUiWaitRelease;
+  if (OpenMenu == kMenuFile) performItemAt(kFileItems, kFileItemX, kFileItemRight);
+  else if (OpenMenu == kMenuEditor) performItemAt(bar.editorItems, kEditorItemX, bar.editorHitRight);
+  OpenMenu = kMenuNone;
+}
+
+}  // namespace
+
+void runObjectMenuBar() { runMenuBar(kObjectBar); }
+void runLevelMenuBar() { runMenuBar(kLevelBar); }
+void runTileMenuBar() { runMenuBar(kTileBar); }
+
+bool runInterfaceState(void (*menuBar)()) {
+  switch (UiState) {
+    case kUiEditing:
+      return true;
+    case kUiMenuBar:
+      menuBar();
+      break;
+    case kUiOpenDialog:
+      openDialog();
+      break;
+    case kUiNotImplemented:
+      showNotImplemented();
+      break;
+    case kUiCdOpenDialog:
+      levelDialog();
+      break;
+    case kUiFailureMessage:
+      showFailureMessage();
+      break;
+    case kUiWaitRelease:
+      if (leftHeld == 0) UiState = kUiEditing;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void resetMenuBar() { OpenMenu = kMenuNone; }

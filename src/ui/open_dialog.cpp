@@ -1,0 +1,522 @@
+#include "ui/open_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/level_setup.h"
+#include "data/slots.h"
+#include "gfx/font.h"
+#include "input/mouse.h"
+#include "ui/boxes.h"
+#include "ui/shared_state.h"
+
+namespace {
+
+constexpr const char* kRomPrompt = "         PLEASE SELECT A ROM          ";
+constexpr const char* kFilePrompt = "         PLEASE SELECT A FILE         ";
+constexpr const char* kSaveStatePrompt = "      PLEASE SELECT A SAVE STATE       ";
+constexpr const char* kMasks[] = {"*.*", "*.gs?", "*.bin"};
+constexpr const char* kGameNames[] = {"", "sonic 1 jap", "sonic 1 usa", "sonic 2", "sonic 3", "sonic 3k", "sonic cd"};
+constexpr int kGameNameX[] = {0, 176, 176, 192, 192, 188, 188};
+
+constexpr int kUpArrow = 127, kDownArrow = 128, kLeftArrow = 129, kRightArrow = 130;
+
+struct Rect {
+  int x0, y0, x1, y1;
+  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+struct ClickArea {
+  Rect area;
+  void (*act)();
+};
+struct BoxSpec {
+  int x, y, w, h;
+};
+
+}  // namespace
+
+const char* promptText = kRomPrompt;
+uint8_t fileTypeIndex = 2;
+const char* fileMask = "*.bin";
+uint8_t loadAs = kLoadRom;
+uint8_t listView = kViewFiles;
+int32_t listScroll = 0;
+char nameField[kPathBuffer] = {};
+uint32_t dialogGame = kGameSonic1Usa;
+uint8_t cdLevelIndex = 0;
+uint8_t cdActIndex = 0;
+uint8_t cdTimeIndex = 0;
+uint8_t cdRelease = 0;
+
+namespace {
+
+void refillLists() { listDirectory(browseDrive, browseFolder, fileMask); }
+
+int listEntryCount() {
+  switch (listView) {
+    case kViewFiles: return fileCount;
+    case kViewFolders: return folderCount;
+    default: return kDriveCount;
+  }
+}
+
+// The text of entry `i` of the list shown.
+std::string listEntryText(int i) {
+  if (listView == kViewFiles) return fileList[size_t(i)].displayName;
+  if (listView == kViewFolders) return folderList[size_t(i)].displayName;
+  char drive[4] = {char('a' + i), ':', '\\', 0};
+  return drive;
+}
+
+void resetCdIndexes() { cdLevelIndex = cdActIndex = cdTimeIndex = 0; }
+
+void closeDialog() { UiState = kUiWaitRelease; }
+
+// ---- Moving to the chosen folder ---------------------------------------------
+
+// `base` (absolute, "\a\b\") followed by `relative` ("x\", "..\", or an
+// absolute "\c\"), with "." and ".." taken out. False when it does not fit.
+bool joinFolders(const char* base, const char* relative, char (&out)[kPathBuffer]) {
+  std::vector<std::string> parts;
+  auto add = [&](const char* path) {
+    std::string part;
+    for (const char* p = path;; ++p) {
+      if (*p == '\\' || *p == 0) {
+        if (part == "..") {
+          if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+          parts.push_back(part);
+        }
+        part.clear();
+        if (*p == 0) break;
+      } else {
+        part.push_back(*p);
+      }
+    }
+  };
+  if (relative[0] != '\\') add(base);
+  add(relative);
+  std::string joined = "\\";
+  for (const std::string& p : parts) joined += p + "\\";
+  if (joined.size() >= sizeof out) return false;
+  std::memcpy(out, joined.c_str(), joined.size() + 1);
+  return true;
+}
+
+bool endsWithBackslash(const char* s) {
+  const size_t n = std::strlen(s);
+  return n > 0 && s[n - 1] == '\\';
+}
+
+// Takes the browse location to what nameField names, splits off the file
+// name into chosenFileName and lists the folder. A folder that cannot be
+// entered leaves the browse location where it was.
+void goToChosenFolder() {
+  const char oldDrive = browseDrive;
+  char oldFolder[kPathBuffer];
+  std::memcpy(oldFolder, browseFolder, sizeof oldFolder);
+  changeToFolder(browseDrive, browseFolder);
+  char path[kPathBuffer];
+  std::memcpy(path, nameField, sizeof path);
+  chosenFileName[0] = 0;
+  if (endsWithBackslash(path)) splitFolderPath(path);  // a folder or a drive, dots and all
+  else splitPath(path);
+  const char newDrive = browseDrive;
+  char newFolder[kPathBuffer];
+  std::memcpy(newFolder, browseFolder, sizeof newFolder);
+  const bool entered = changeToFolder(browseDrive, browseFolder);
+  if (!entered || !readCurrentDirectory()) {
+    // A folder the interpreter cannot describe (say, one that cannot be
+    // written to) is still named from where it was entered.
+    browseDrive = oldDrive;
+    std::memcpy(browseFolder, oldFolder, sizeof browseFolder);
+    char joined[kPathBuffer];
+    if (entered && joinFolders(oldFolder, newFolder, joined)) {
+      browseDrive = newDrive;
+      std::memcpy(browseFolder, joined, sizeof browseFolder);
+    }
+  }
+  refillLists();
+  nameField[0] = 0;
+  listScroll = 0;
+}
+
+// ---- Loading -------------------------------------------------------------------
+
+// Reads the chosen file into a slot; on failure says so and returns to the
+// dialog that is showing.
+uint8_t loadChosenFile() {
+  const uint8_t slot = loadFileIntoSlot(chosenFileName, browseDrive, browseFolder);
+  if (slot == kNoSlot) {
+    const std::string reason = std::string(chosenFileName) + ": the file could not be read";
+    reportFailure(kFileNotReadMessage, reason.c_str(), UiState);
+  }
+  return slot;
+}
+
+void askForSaveState() {
+  loadAs = kLoadSaveState;
+  fileTypeIndex = 1;
+  fileMask = kMasks[1];
+  promptText = kSaveStatePrompt;
+  refillLists();
+}
+
+void openAsGeneral() {
+  if (loadChosenFile() != kNoSlot) closeDialog();
+}
+
+void openAsSaveState() {
+  if (GameType == kGameSonicCd) {
+    // Save states of the PC game are not read yet.
+    UiState = kUiNotImplemented;
+    return;
+  }
+  const uint8_t slot = loadChosenFile();
+  if (slot == kNoSlot) return;
+  const uint8_t previous = stateSlot;
+  stateSlot = slot;
+  if (!setUpLevel()) {
+    stateSlot = previous;
+    const std::string reason = std::string(chosenFileName) + ": " + levelSetUpDetail();
+    reportFailure(kLevelDamagedMessage, reason.c_str(), UiState);
+    return;
+  }
+  artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
+  closeDialog();
+}
+
+void openAsRom() {
+  const uint8_t slot = loadChosenFile();
+  if (slot == kNoSlot) return;
+  const bool sameGame = dialogGame == GameType;
+  romSlot = slot;
+  GameType = dialogGame;
+  if (sameGame) closeDialog();
+  else askForSaveState();
+}
+
+void pressOpenOk() {
+  goToChosenFolder();
+  if (chosenFileName[0] == 0) return;
+  switch (loadAs) {
+    case kLoadGeneral: openAsGeneral(); break;
+    case kLoadSaveState: openAsSaveState(); break;
+    default: openAsRom(); break;
+  }
+}
+
+bool isSonicCdProgram(const char* name) {
+  const char* expected = "soniccd.exe";
+  for (; *name && *expected; ++name, ++expected)
+    if (std::tolower(static_cast<unsigned char>(*name)) != *expected) return false;
+  return *name == 0 && *expected == 0;
+}
+
+void pressLevelOk() {
+  goToChosenFolder();
+  if (!isSonicCdProgram(chosenFileName)) return;
+  // Reading the PC game's level files is not offered yet.
+  UiState = kUiNotImplemented;
+}
+
+// ---- The shared click areas -------------------------------------------------------
+
+void pickListEntry() {
+  const int row = (mouseY - 84) / 10;
+  const int entry = listScroll + row;
+  if (row >= kListRows || entry >= listEntryCount()) return;  // the box's last row shows nothing
+  if (listView == kViewDrives) {
+    std::snprintf(nameField, sizeof nameField, "%c:\\", 'a' + entry);
+  } else {
+    const ListingRecord& r = listView == kViewFiles ? fileList[size_t(entry)] : folderList[size_t(entry)];
+    std::memcpy(nameField, r.fullName, sizeof nameField);
+  }
+}
+
+void scrollUp() {
+  if (listScroll > 0) --listScroll;
+}
+
+void scrollDown() {
+  const int last = listView == kViewDrives ? kDriveCount - kListRows : listEntryCount() - kListRows;
+  if (listScroll < last) ++listScroll;
+}
+
+void setFileType(uint8_t index) {
+  fileTypeIndex = index;
+  fileMask = kMasks[index];
+  refillLists();
+  listScroll = 0;
+}
+
+void fileTypeLeft() {
+  if (fileTypeIndex > 0) setFileType(uint8_t(fileTypeIndex - 1));
+}
+void fileTypeRight() {
+  if (fileTypeIndex < 2) setFileType(uint8_t(fileTypeIndex + 1));
+}
+
+void chooseGeneral() { loadAs = kLoadGeneral; }
+void chooseSaveState() { loadAs = kLoadSaveState; }
+void chooseRom() { loadAs = kLoadRom; }
+void showFiles() { listView = kViewFiles; listScroll = 0; }
+void showFolders() { listView = kViewFolders; listScroll = 0; }
+void showDrives() { listView = kViewDrives; listScroll = 0; }
+
+void openGameLeft() {
+  if (dialogGame > 1) --dialogGame;
+}
+
+void openGameRight() {
+  if (dialogGame >= kGameSonicCd) return;
+  if (++dialogGame == kGameSonicCd) {
+    resetCdIndexes();
+    fileMask = "*.exe";
+    refillLists();
+    UiState = kUiCdOpenDialog;
+  }
+}
+
+void backToOpenDialog() {
+  fileMask = kMasks[fileTypeIndex];
+  refillLists();
+  listScroll = 0;
+  UiState = kUiOpenDialog;
+}
+
+void levelGameLeft() {
+  if (dialogGame <= 1) return;
+  --dialogGame;
+  backToOpenDialog();
+}
+
+void levelGameRight() {
+  if (dialogGame >= kGameSonicCd) return;
+  ++dialogGame;
+  backToOpenDialog();
+}
+
+// ---- The level dialog's own areas ---------------------------------------------------
+
+void levelUp() { cdLevelIndex = cdLevelIndex > 2 ? uint8_t(cdLevelIndex - 1) : 0; }
+void levelDown() {
+  if (cdLevelIndex < 7 && ++cdLevelIndex == 1) cdLevelIndex = 2;
+}
+void actUp() {
+  if (cdActIndex > 0) --cdActIndex;
+}
+void actDown() {
+  if (cdActIndex < 2 && ++cdActIndex == 2 && cdTimeIndex < 2) cdTimeIndex = 2;
+}
+void timeUp() {
+  if (cdActIndex < 2) {
+    if (cdTimeIndex > 0) --cdTimeIndex;
+  } else if (cdTimeIndex == 3) {
+    cdTimeIndex = 2;
+  }
+}
+void timeDown() {
+  if (cdTimeIndex < 3) ++cdTimeIndex;
+}
+void chooseOem() { cdRelease = 0; }
+void chooseDx() { cdRelease = 1; }
+
+constexpr Rect kOk = {119, 64, 137, 74};
+constexpr Rect kList = {13, 84, 109, 184};
+constexpr Rect kScrollUp = {119, 84, 126, 92};
+constexpr Rect kScrollDown = {119, 177, 126, 185};
+constexpr Rect kFiles = {137, 138, 179, 148};
+constexpr Rect kFolders = {188, 138, 246, 148};
+constexpr Rect kDrives = {255, 138, 305, 148};
+constexpr Rect kGameLeft = {153, 173, 162, 183};
+constexpr Rect kGameRight = {278, 173, 287, 183};
+constexpr Rect kInside = {6, 37, 316, 196};
+
+constexpr ClickArea kOpenDialogAreas[] = {
+    {kOk, pressOpenOk},
+    {kList, pickListEntry},
+    {kScrollUp, scrollUp},
+    {kScrollDown, scrollDown},
+    {{159, 70, 168, 80}, fileTypeLeft},
+    {{284, 70, 293, 80}, fileTypeRight},
+    {{138, 105, 196, 115}, chooseGeneral},
+    {{205, 105, 263, 115}, chooseSaveState},
+    {{272, 105, 298, 115}, chooseRom},
+    {kFiles, showFiles},
+    {kFolders, showFolders},
+    {kDrives, showDrives},
+    {kGameLeft, openGameLeft},
+    {kGameRight, openGameRight},
+};
+
+constexpr ClickArea kLevelDialogAreas[] = {
+    {kOk, pressLevelOk},
+    {kList, pickListEntry},
+    {kScrollUp, scrollUp},
+    {kScrollDown, scrollDown},
+    {{167, 69, 174, 77}, levelUp},
+    {{167, 104, 174, 112}, levelDown},
+    {{184, 69, 191, 77}, actUp},
+    {{184, 104, 191, 112}, actDown},
+    {{201, 69, 208, 77}, timeUp},
+    {{201, 104, 208, 112}, timeDown},
+    {{245, 77, 271, 87}, chooseOem},
+    {{249, 96, 267, 106}, chooseDx},
+    {kFiles, showFiles},
+    {kFolders, showFolders},
+    {kDrives, showDrives},
+    {kGameLeft, levelGameLeft},
+    {kGameRight, levelGameRight},
+};
+
+template <size_t N>
+void handleClick(const ClickArea (&areas)[N]) {
+  if (leftClick == 0) return;
+  for (const ClickArea& a : areas) {
+    if (a.area.contains(mouseX, mouseY)) {
+      a.act();
+      return;
+    }
+  }
+  if (!kInside.contains(mouseX, mouseY)) closeDialog();
+}
+
+// ---- Drawing --------------------------------------------------------------------------
+
+void drawGlyphButton(int x, int y, int w, int h, int glyph) {
+  drawBox(x, y, w, h);
+  drawChar(glyph, x, y);
+}
+
+void drawSharedParts() {
+  drawBox(8, 40, 304, 152);
+  drawBox(12, 64, 98, 10);
+  char shown[13] = {};
+  std::memcpy(shown, nameField, std::min(std::strlen(nameField), size_t(12)));
+  drawText(shown, 13, 65);
+  drawBox(119, 64, 18, 10);
+  drawText("ok", 120, 65);
+  drawBox(12, 83, 98, 102);
+  const int count = listEntryCount();
+  for (int i = 0; i < kListRows && listScroll + i < count; ++i)
+    drawText(listEntryText(listScroll + i).c_str(), 13, 84 + 10 * i);
+  drawGlyphButton(119, 84, 7, 8, kUpArrow);
+  drawGlyphButton(119, 177, 7, 8, kDownArrow);
+
+  drawText("view", 210, 123);
+  constexpr BoxSpec kViewFrames[] = {{137, 138, 42, 10}, {188, 138, 58, 10}, {255, 138, 50, 10}};
+  const BoxSpec& frame = kViewFrames[listView < 3 ? listView : 0];
+  drawBox(frame.x, frame.y, frame.w, frame.h);
+  drawText("files", 138, 139);
+  drawText("folders", 189, 139);
+  drawText("drives", 256, 139);
+
+  drawText("game", 210, 159);
+  drawBox(171, 173, 98, 10);
+  if (dialogGame >= 1 && dialogGame <= 6) drawText(kGameNames[dialogGame], kGameNameX[dialogGame], 174);
+  drawGlyphButton(153, 173, 9, 10, kLeftArrow);
+  drawGlyphButton(278, 173, 9, 10, kRightArrow);
+}
+
+void drawOpenDialog() {
+  drawSharedParts();
+  drawText(promptText, 8, 42);
+  drawText("file type", 190, 55);
+  drawBox(177, 70, 98, 10);
+  drawText(fileMask, fileTypeIndex == 0 ? 214 : 206, 71);
+  drawGlyphButton(159, 70, 9, 10, kLeftArrow);
+  drawGlyphButton(284, 70, 9, 10, kRightArrow);
+
+  drawText("load as", 200, 90);
+  constexpr BoxSpec kLoadFrames[] = {{138, 105, 58, 10}, {205, 105, 58, 10}, {272, 105, 26, 10}};
+  const BoxSpec& frame = kLoadFrames[loadAs < 3 ? loadAs : 0];
+  drawBox(frame.x, frame.y, frame.w, frame.h);
+  drawText("general", 139, 106);
+  drawText("s-state", 206, 106);
+  drawText("rom", 273, 106);
+}
+
+void drawStepper(int x, const char* value) {
+  drawGlyphButton(x, 69, 7, 8, kUpArrow);
+  drawBox(x, 87, 7, 8);
+  drawText(value, x, 87);
+  drawGlyphButton(x, 104, 7, 8, kDownArrow);
+}
+
+void drawLevelDialog() {
+  drawSharedParts();
+  drawText("PLEASE FIND SONICCD.EXE ", 62, 42);
+  drawText("level", 168, 55);
+  drawText("version", 231, 55);
+  char value[4];
+  std::snprintf(value, sizeof value, "%d", cdLevelIndex + 1);
+  drawStepper(167, value);
+  std::snprintf(value, sizeof value, "%d", cdActIndex + 1);
+  drawStepper(184, value);
+  std::snprintf(value, sizeof value, "%c", 'a' + cdTimeIndex);
+  drawStepper(201, value);
+  if (cdRelease == 0) drawBox(245, 77, 26, 10);
+  else drawBox(249, 96, 18, 10);
+  drawText("oem", 246, 78);
+  drawText("dx", 250, 97);
+}
+
+}  // namespace
+
+void prepareRomDialog() {
+  promptText = kRomPrompt;
+  fileMask = kMasks[2];
+  fileTypeIndex = 2;
+  loadAs = kLoadRom;
+  listView = kViewFiles;
+  listScroll = 0;
+  nameField[0] = 0;
+  dialogGame = kGameSonic1Usa;
+  resetCdIndexes();
+  cdRelease = 0;
+  refillLists();
+}
+
+void openGeneralLoad() {
+  const bool cd = GameType == kGameSonicCd;
+  UiState = cd ? kUiCdOpenDialog : kUiOpenDialog;
+  fileMask = cd ? "*.exe" : kMasks[0];
+  promptText = kFilePrompt;
+  fileTypeIndex = 0;
+  loadAs = kLoadGeneral;
+  listView = kViewFiles;
+  listScroll = 0;
+  nameField[0] = 0;
+  // Before any game is open the dialog offers the one it starts with.
+  dialogGame = GameType == kGameNone ? kGameSonic1Usa : GameType;
+  resetCdIndexes();
+  refillLists();
+}
+
+void openDialog() {
+  drawOpenDialog();
+  handleClick(kOpenDialogAreas);
+}
+
+void levelDialog() {
+  drawLevelDialog();
+  handleClick(kLevelDialogAreas);
+}
+
+void resetOpenDialogs() {
+  promptText = kRomPrompt;
+  fileTypeIndex = 2;
+  fileMask = kMasks[2];
+  loadAs = kLoadRom;
+  listView = kViewFiles;
+  listScroll = 0;
+  nameField[0] = 0;
+  dialogGame = kGameSonic1Usa;
+  resetCdIndexes();
+  cdRelease = 0;
+}

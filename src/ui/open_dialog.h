@@ -1,0 +1,39 @@
+#pragma once
+// The two open dialogs: the open dialog picks a file from a folder listing
+// and loads it as a plain file, as the save state of the level or as the
+// game's ROM image; the level dialog asks for the PC game's "SONICCD.EXE"
+// and for the level, act and time period. Both are drawn and handled once
+// per pass while UiState says they are showing.
+#include <cstdint>
+
+#include "ui/file_browser.h"
+
+extern const char* promptText;
+extern uint8_t fileTypeIndex;  // 0 "*.*", 1 "*.gs?", 2 "*.bin"
+extern const char* fileMask;   // the mask of the listing, "*.exe" in the level dialog
+enum : uint8_t { kLoadGeneral = 0, kLoadSaveState = 1, kLoadRom = 2 };
+extern uint8_t loadAs;
+enum : uint8_t { kViewFiles = 0, kViewFolders = 1, kViewDrives = 2 };
+extern uint8_t listView;
+extern int32_t listScroll;  // the first entry shown
+extern char nameField[kPathBuffer];
+extern uint32_t dialogGame;  // the GameType chosen, 1 to 6
+extern uint8_t cdLevelIndex;  // 0, 2 to 7: levels 1, 3 .. 8
+extern uint8_t cdActIndex;    // 0 to 2
+extern uint8_t cdTimeIndex;   // 0 to 3: "a" to "d"
+extern uint8_t cdRelease;     // 0 "oem", 1 "dx"
+
+constexpr int kListRows = 10;
+constexpr int kDriveCount = 26;
+
+// Start-up: the dialog asks for a ROM image of "sonic 1 usa" in the browsed folder.
+void prepareRomDialog();
+// The file menu's "load": the open dialog for any file, or the level dialog
+// when the open game is "sonic cd".
+void openGeneralLoad();
+
+// One pass of each dialog: draw it and act on this pass's click.
+void openDialog();
+void levelDialog();
+
+void resetOpenDialogs();
