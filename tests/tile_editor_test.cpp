@@ -13,6 +13,7 @@
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/selection.h"
+#include "editors/tile_editor_parts.h"
 #include "editors/tile_editor.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
@@ -24,6 +25,7 @@
 #include "ui/shared_state.h"
 
 namespace si = state_image;
+using tile_editor::Rect;
 
 namespace {
 
@@ -699,6 +701,165 @@ TEST_F(TileEditorTest, ChunkEntryPanelOfTheSonic2FamilyAndOfSonicCd) {
   EXPECT_EQ(chunks[10], 0);
   clickAt(86, 178);
   EXPECT_EQ(chunks[11], 0);
+}
+
+// --- the views ---
+
+TEST_F(TileEditorTest, ViewsShowTheTileBlockAndChunkInTheirColours) {
+  openMegaDrive(kGameSonic2);
+  uint8_t* tile7 = state() + si::tileOffset(7);
+  for (int i = 0; i < 32; ++i) tile7[i] = uint8_t(0x10 * (i % 16) + 0x0C);  // left pixels vary, right ones 12
+  putBig(state() + si::kSonic2Blocks + 8 * 2, 0x6000);                     // block 2, top-left: tile 0, line 3
+  putBig(state() + si::kSonic2Blocks + 8 * 2 + 2, 0x4007);                 // top-right: tile 7, line 2
+  putBig(state() + si::kSonic2Chunks + 128 * 3 + 2 * (8 * 1 + 2), 0x0002);  // chunk 3, row 1 col 2: block 2
+  SelectedTile = 7;
+  SelectedBlock = 2;
+  SelectedChunk = 3;
+  SelectedColour = 0x57;
+  pointAt(100, 10);
+  EXPECT_EQ(host.pixel(1 + 2, 117), 0x51);        // row 0 byte 1: left pixel 1, underwater line 1
+  EXPECT_EQ(host.pixel(1 + 1, 117 + 7), 0x5C);    // right pixels
+  EXPECT_EQ(host.pixel(1 + 9 * 2 + 3, 128 + 4), 0x51);  // the enlarged pixel in the same line
+  EXPECT_EQ(host.pixel(191 + 8 + 2, 18), 0x21);   // the block's tile in its own line 2
+  EXPECT_EQ(host.pixel(191, 18), 0x30);           // tile 0 of zeros, drawn opaque
+  EXPECT_EQ(host.pixel(191 + 32 + 8 + 2, 71 + 16), 0x21);
+
+  // 256 x 256 chunks draw inside the window only, shifted by the scroll.
+  openMegaDrive(kGameSonic1Usa);
+  tile7 = state() + si::tileOffset(7);
+  std::memset(tile7, 0x33, 32);
+  putBig(state() + si::kSonic1Blocks + 8 * 2, 0x0007);
+  for (int e = 0; e < 256; ++e) putBig(state() + si::kWorkRam + 2 * e, 0x0002);
+  SelectedChunk = 1;
+  ChunkScrollX = 8;
+  ChunkScrollY = 8;
+  pass();
+  const uint8_t frame = tileEditorSprites.background.frames[0][320 * 70 + 190];
+  EXPECT_EQ(host.pixel(191, 71), 0x03);
+  EXPECT_EQ(host.pixel(318, 198), 0x00);  // bottom-right tile of block 2 is tile 0
+  EXPECT_EQ(host.pixel(190, 70), frame);
+  EXPECT_EQ(host.pixel(190, 100), tileEditorSprites.background.frames[0][320 * 100 + 190]);
+}
+
+// --- bad input ---
+
+TEST_F(TileEditorTest, NumbersBeyondShortSonicCdFilesReadAndWriteNothing) {
+  // One tile, two blocks, one chunk; the tile data starts after a header.
+  openCd(24 + 32, 16, 512);
+  std::vector<std::vector<uint8_t>> before;
+  for (uint8_t slot : {artSlot, blockSlot, chunkSlot}) {
+    auto b = slotBytes(slot);
+    std::fill(b.begin(), b.end(), 0x99);
+    before.emplace_back(b.begin(), b.end());
+  }
+  SelectedColour = 0x13;
+  for (int limit : {1, 1023}) {
+    SelectedTile = limit;
+    SelectedBlock = limit == 1 ? 2 : 1023;
+    SelectedChunk = limit == 1 ? 2 : 127;
+    BlockCell = 3;
+    ChunkCell = 255;
+    SelectMode = 0;
+    for (auto [x, y] : {std::pair{5, 130}, {70, 198}, {200, 25}, {250, 150}, {90, 173}, {210, 30}}) clickAt(x, y);
+    SelectMode = 1;
+    rightClickAt(200, 25);
+    rightClickAt(300, 190);
+    EXPECT_EQ(SelectedTile, limit);
+    EXPECT_EQ(SelectedColour, 0x13);
+    EXPECT_FALSE(shows("low plane", 213, 27));
+    EXPECT_FALSE(shows("draw normal", 93, 191, 189));
+  }
+  int i = 0;
+  for (uint8_t slot : {artSlot, blockSlot, chunkSlot}) {
+    auto b = slotBytes(slot);
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), before[size_t(i)].begin(), before[size_t(i)].end())) << i;
+    ++i;
+  }
+  // What is not there draws as colour 0: the enlarged tile shows the
+  // background's empty cells.
+  SelectedColour = 0x03;
+  pointAt(100, 10);
+  EXPECT_EQ(host.pixel(5, 132), tileEditorSprites.background.frames[0][320 * 132 + 5]);
+  // Inside the files the same clicks do edit.
+  SelectedTile = 0;
+  SelectedBlock = 1;
+  SelectedChunk = 1;
+  SelectMode = 0;
+  clickAt(5, 130);
+  EXPECT_EQ(slotBytes(artSlot)[24], 0x39);
+  SelectedColour = 0x23;
+  clickAt(195, 20);
+  EXPECT_EQ(slotBytes(blockSlot)[8], 0x00);
+  EXPECT_EQ(slotBytes(blockSlot)[9], 0x40);
+}
+
+TEST_F(TileEditorTest, Sonic1ChunksBeyondTheChunkTableLeaveTheLayoutAlone) {
+  openMegaDrive(kGameSonic1Usa);
+  std::memset(state() + si::kSonic1Layout, 0x21, 0x800);
+  const std::vector<uint8_t> before(state(), state() + si::kSize);
+  SelectedBlock = 5;
+  for (int chunk : {83, 100, 127}) {
+    SelectedChunk = chunk;
+    clickAt(191, 71);
+    clickAt(89, 181);
+  }
+  EXPECT_EQ(std::memcmp(before.data(), state(), si::kSize), 0);
+  SelectedChunk = 82;  // the last chunk that fits ends where the layout starts
+  ChunkScrollX = ChunkScrollY = 8;
+  clickAt(318, 198);
+  EXPECT_EQ(big(state() + si::kSonic1Layout - 2), 5);
+}
+
+TEST_F(TileEditorTest, NothingIsReadOrChangedBeforeALevelIsOpen) {
+  // A ROM image loaded for "sonic 2" but no save state yet: the slot roles
+  // still name the ROM's slot.
+  romSlot = allocateSlot();
+  fillSlot(romSlot, std::vector<uint8_t>(0x30000, 0x77));
+  GameType = kGameSonic2;
+  const std::vector<uint8_t> before(rom(), rom() + 0x30000);
+  SelectedColour = 0x11;
+  for (auto [x, y] : {std::pair{5, 130}, {200, 25}, {250, 150}, {210, 30}, {90, 183}, {3, 93}}) clickAt(x, y);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), rom()));
+  EXPECT_FALSE(shows("low plane", 213, 27));
+}
+
+TEST_F(TileEditorTest, ClicksJustOutsideEveryHitRectangleChangeNothing) {
+  openMegaDrive(kGameSonic1Usa, true);
+  for (int i = 0; i < si::kSize; ++i) state()[i] = uint8_t(i * 7);
+  SelectedChunk = 2;
+  SelectedTile = SelectedBlock = 5;
+  ChunkScrollX = ChunkScrollY = 4;
+  SelectMode = 1;
+  const Rect areas[] = {
+      {1, 19, 143, 90},    {2, 91, 5, 95},      {2, 97, 5, 100},     {46, 91, 50, 95},   {46, 97, 50, 100},
+      {92, 91, 95, 95},    {92, 97, 95, 100},   {11, 116, 14, 125},  {209, 17, 212, 56}, {191, 18, 206, 33},
+      {186, 70, 189, 79},  {190, 66, 199, 69},  {191, 71, 318, 198}, {93, 131, 165, 139}, {93, 141, 181, 149},
+      {89, 161, 92, 170},  {85, 171, 92, 199},  {1, 128, 71, 198},
+  };
+  auto inside = [&](int x, int y) {
+    for (const Rect& r : areas)
+      if (r.contains(x, y)) return true;
+    return false;
+  };
+  const std::vector<uint8_t> before(state(), state() + si::kSize);
+  const std::vector<uint8_t> romBefore(rom(), rom() + 0x10000);
+  const auto dac = host.dacSnapshot();
+  for (const Rect& r : areas)
+    for (auto [x, y] : {std::pair{r.x0 - 1, r.y0}, {r.x0, r.y0 - 1}, {r.x1 + 1, r.y1}, {r.x1, r.y1 + 1},
+                        {r.x0 - 1, r.y1}, {r.x1 + 1, r.y0}})
+      if (x >= 0 && y >= 0 && x < 320 && y < 200 && !inside(x, y)) {
+        clickAt(x, y);
+        ASSERT_EQ(std::memcmp(before.data(), state(), si::kSize), 0) << x << "," << y;
+        ASSERT_TRUE(std::equal(romBefore.begin(), romBefore.end(), rom())) << x << "," << y;
+        ASSERT_EQ(host.dacSnapshot(), dac) << x << "," << y;
+        ASSERT_EQ(SelectedTile, 5);
+        ASSERT_EQ(SelectedBlock, 5);
+        ASSERT_EQ(SelectedChunk, 2);
+        ASSERT_EQ(SelectedColour, 0);
+        ASSERT_EQ(BlockCell + ChunkCell + ChunkScrollX + ChunkScrollY, 8);
+        ASSERT_EQ(SelectMode, 1);
+        ASSERT_EQ(UiState, kUiEditing);
+      }
 }
 
 }  // namespace
