@@ -1,6 +1,7 @@
 #include "core/app.h"
 
 #include "core/level_view_prep.h"
+#include "data/cd_level.h"
 #include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
@@ -66,6 +67,7 @@ void resetProgramState() {
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
   resetLevelSetUp();
+  resetCdLevel();
   resetRenderState();
   resetMapView();
   resetFileBrowser();

@@ -1,5 +1,6 @@
 #include "core/level_view_prep.h"
 
+#include "data/cd_level.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "editors/object_sprites.h"
@@ -14,6 +15,7 @@ void prepareLevelView() {
   cutMarkerSprite(pictureBuffer);
   saveUiColours();
   if (GameType <= kGameSonic3k) setUpLevel();
+  else if (GameType == kGameSonicCd) setUpCdLevel(currentRelease);
   restoreUiColours();
   mouseX = 160;
   mouseY = 100;

@@ -54,6 +54,13 @@ bool fillSlot(uint8_t slot, std::span<const uint8_t> bytes) {
   return true;
 }
 
+void releaseSlot(uint8_t slot) {
+  FileSlot* s = slotRecord(slot);
+  if (!s) return;
+  delete[] s->data;
+  *s = freeRecord();
+}
+
 int readSaveState(const char* path) {
   std::span<uint8_t> target = slotBytes(stateSlot);
   if (target.size() < size_t(state_image::kSize)) return 0;

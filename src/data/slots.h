@@ -45,6 +45,10 @@ std::span<uint8_t> slotBytes(uint8_t slot);
 // Gives the slot its own copy of the bytes (the data a file load puts there).
 bool fillSlot(uint8_t slot, std::span<const uint8_t> bytes);
 
+// Gives a slot's bytes back and marks it free (a file read for a level
+// that was then refused).
+void releaseSlot(uint8_t slot);
+
 // Reads a save state into the buffer of stateSlot: its first 140,408 bytes,
 // 0xFF for each byte past a short file's end. 0 when the file cannot be
 // opened or the slot's buffer is smaller than a state; the buffer is then
