@@ -3,3 +3,4 @@
 // after its name and returns the exit status.
 
 int renderCommand(int argc, char** argv);
+int infoCommand(int argc, char** argv);

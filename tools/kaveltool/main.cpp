@@ -2,12 +2,16 @@
 // scripts.
 //   kaveltool kos-decode IN OUT [--offset N]
 //   kaveltool kos-encode IN OUT
+//   kaveltool info ROM STATE --game NAME
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +20,23 @@
 
 namespace {
 
+int usageError(const char* text) {
+  std::fputs(text, stderr);
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
+  return 1;
+}
+
 using Bytes = std::vector<uint8_t>;
-constexpr std::size_t kLargestUnpacked = 16u << 20;  // far beyond any level stream
+// The most a stream may unpack to here: far beyond any level stream.
+constexpr std::size_t kLargestUnpacked = std::size_t(256) << 20;
+// The first guess at a stream's unpacked size, per packed byte left in the
+// file; the output grows from there when the stream needs more.
+constexpr std::size_t kFirstGuessPerByte = 8;
+constexpr std::size_t kSmallestGuess = 64u << 10;
 
 const char* const kUsage =
     "usage: kaveltool COMMAND ...\n"
@@ -26,6 +45,7 @@ const char* const kUsage =
     "  kos-decode IN OUT [--offset N]   unpack the Kosinski stream at byte N of IN\n"
     "  kos-encode IN OUT                pack all of IN\n"
     "  render ROM STATE --game NAME OUT draw a level's whole layout into a PNG or PCX\n"
+    "  info ROM STATE --game NAME       what the editor finds for the level of a save state\n"
     "\n"
     "kaveltool COMMAND --help tells more.\n";
 
@@ -43,24 +63,27 @@ const char* const kEncodeHelp =
     "Packs all of IN in the Kosinski format, byte for byte as the editor packs\n"
     "level data, into OUT, and prints the unpacked and packed lengths.\n";
 
-int usageError(const char* text) {
-  std::fputs(text, stderr);
-  return 2;
-}
-
 bool readFile(const std::string& path, Bytes& out, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + ": is a folder";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  out.clear();
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) out.reserve(std::size_t(size));
+  uint8_t buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) {
     error = path + ": cannot be read";
     return false;
   }
@@ -68,7 +91,7 @@ bool readFile(const std::string& path, Bytes& out, std::string& error) {
 }
 
 // Written whole or not at all: a temporary file next to it, then renamed.
-bool writeFile(const std::string& path, const Bytes& bytes, std::string& error) {
+bool writeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
   const std::string temporary = path + ".kaveltool-part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -104,11 +127,6 @@ bool parseOffset(const char* text, std::size_t& offset) {
   return true;
 }
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
-  return 1;
-}
-
 int decodeCommand(int argc, char** argv) {
   std::vector<std::string> files;
   std::size_t offset = 0;
@@ -134,13 +152,23 @@ int decodeCommand(int argc, char** argv) {
   if (offset >= in.size())
     return fail(files[0] + ": offset " + std::to_string(offset) + " is past the end of the file (" +
                 std::to_string(in.size()) + " bytes)");
-  Bytes out(kLargestUnpacked);
-  const KosinskiResult r = kosinskiDecodeBytes(std::span(in).subspan(offset), out);
+  // The output is left uninitialised, so only the pages the stream writes
+  // are ever touched; a stream that needs more room is unpacked again into
+  // twice the room.
+  const std::span<const uint8_t> stream = std::span(in).subspan(offset);
+  std::size_t room = std::clamp(stream.size() * kFirstGuessPerByte, kSmallestGuess, kLargestUnpacked);
+  std::unique_ptr<uint8_t[]> out;
+  KosinskiResult r;
+  for (;;) {
+    out.reset(new uint8_t[room]);
+    r = kosinskiDecodeBytes(stream, {out.get(), room});
+    if (r.damage != KosinskiDamage::outputOverflow || room == kLargestUnpacked) break;
+    room = std::min(room * 2, kLargestUnpacked);
+  }
   if (r.damaged())
     return fail(files[0] + ": damaged stream at offset " + std::to_string(offset) + ": " +
                 kosinskiDamageText(r.damage) + " (after " + std::to_string(r.written) + " bytes)");
-  out.resize(r.written);
-  if (!writeFile(files[1], out, error)) return fail(error);
+  if (!writeFile(files[1], {out.get(), r.written}, error)) return fail(error);
   std::printf("unpacked %zu bytes from %zu packed bytes\n", r.written, r.consumed);
   return 0;
 }
@@ -180,6 +208,7 @@ int main(int argc, char** argv) {
   if (command == "kos-decode") return decodeCommand(argc - 2, argv + 2);
   if (command == "kos-encode") return encodeCommand(argc - 2, argv + 2);
   if (command == "render") return renderCommand(argc - 2, argv + 2);
+  if (command == "info") return infoCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
   return usageError(kUsage);
 }

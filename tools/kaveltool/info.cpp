@@ -1,0 +1,126 @@
+// kaveltool info ROM STATE --game NAME: what the editor finds for a level.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/kosinski.h"
+#include "data/level_objects.h"
+#include "data/level_tables.h"
+#include "data/level_values.h"
+#include "data/slots.h"
+#include "data/sonic2_store.h"
+#include "kaveltool/commands.h"
+#include "kaveltool/level_files.h"
+
+namespace {
+
+int usageError(const char* text) {
+  std::fputs(text, stderr);
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
+  return 1;
+}
+
+const char* const kInfoHelp =
+    "usage: kaveltool info ROM STATE --game NAME\n"
+    "\n"
+    "Opens the level of the save state STATE in the ROM image ROM as the editor\n"
+    "opens it and prints its identifier and name, zone and act, layout size,\n"
+    "the counts of objects, rings and start positions, the palette and list\n"
+    "offsets and, for \"sonic 2\", the packed and unpacked sizes of every zone's\n"
+    "streams. NAME is the game as the open dialog names it (\"sonic 1 usa\",\n"
+    "\"sonic 2\", \"sonic 3k\", ...) or its number. Damaged level data is reported\n"
+    "on standard error with exit status 1.\n";
+
+// The unpacked length of a packed copy in the store.
+int unpackedLength(const uint8_t* packed, int32_t packedLength, int room) {
+  static std::vector<uint8_t> scratch(kSonic2ArtBytes);
+  const KosinskiResult r = kosinskiDecodeBytes({packed, size_t(packedLength)}, {scratch.data(), size_t(room)});
+  return r.damaged() ? -1 : int(r.written);
+}
+
+void printSonic2Streams() {
+  std::printf("sonic 2 streams, packed/unpacked bytes:\n");
+  std::printf("  zone  %-13s %-13s %-13s %-13s %s\n", "act 0 layout", "act 1 layout", "art", "blocks", "chunks");
+  long packedTotal = 0, unpackedTotal = 0;
+  for (int z = 0; z < kSonic2Zones; ++z) {
+    const Sonic2Store& s = sonic2Store;
+    const int layout0 = unpackedLength(s.packedLayouts[z][0], s.layoutPackedLength[z][0], kSonic2LayoutBytes);
+    const int layout1 = unpackedLength(s.packedLayouts[z][1], s.layoutPackedLength[z][1], kSonic2LayoutBytes);
+    const int blocks = unpackedLength(s.packedBlocks[z], s.blockPackedLength[z], kSonic2BlockBytes);
+    const int chunks = unpackedLength(s.packedChunks[z], s.chunkPackedLength[z], kSonic2ChunkBytes);
+    char cells[5][24];
+    std::snprintf(cells[0], sizeof cells[0], "%d/%d", s.layoutPackedLength[z][0], layout0);
+    std::snprintf(cells[1], sizeof cells[1], "%d/%d", s.layoutPackedLength[z][1], layout1);
+    std::snprintf(cells[2], sizeof cells[2], "%d/%d", s.artPackedLength[z], s.artLength[z]);
+    std::snprintf(cells[3], sizeof cells[3], "%d/%d", s.blockPackedLength[z], blocks);
+    std::snprintf(cells[4], sizeof cells[4], "%d/%d", s.chunkPackedLength[z], chunks);
+    std::printf("  %4d  %-13s %-13s %-13s %-13s %s\n", z, cells[0], cells[1], cells[2], cells[3], cells[4]);
+    packedTotal += s.layoutPackedLength[z][0] + s.layoutPackedLength[z][1] + s.artPackedLength[z] +
+                   s.blockPackedLength[z] + s.chunkPackedLength[z];
+    unpackedTotal += layout0 + layout1 + s.artLength[z] + blocks + chunks;
+  }
+  std::printf("  all   %ld packed, %ld unpacked\n", packedTotal, unpackedTotal);
+}
+
+void printLevel(uint32_t game) {
+  const int chunkPixels = game <= kGameSonic1Usa ? 256 : 128;
+  const int starts = knucklesStartOffset ? 2 : sonicStartOffset ? 1 : 0;
+  std::printf("game: %s\n", gameTypeName(game));
+  std::printf("level: %s \"%s\"\n", levelId[0] ? levelId : "-", levelName);
+  std::printf("zone %u, act %u\n", currentZone, currentAct);
+  std::printf("layout: %d x %d chunks of %d x %d pixels (%d x %d pixels), row step %d bytes\n",
+              mapExtentX / chunkPixels, mapExtentY / chunkPixels, chunkPixels, chunkPixels, mapExtentX, mapExtentY,
+              layoutRowLength);
+  std::printf("objects: %d, rings: %d, starts: %d\n", objectCount, ringCount, starts);
+  for (int i = 0; i < starts; ++i) {
+    const LevelObject& s = levelObjects[objectCount + ringCount + i];
+    std::printf("%s start: (%d, %d) at 0x%X\n", i ? "knuckles" : "sonic", s.x, s.y,
+                unsigned(i ? knucklesStartOffset : sonicStartOffset));
+  }
+  const char* source = game >= kGameSonic3 ? "save state" : "rom image";
+  std::printf("palette (%s): line 0 at 0x%X, level lines at 0x%X", source, unsigned(paletteLine0Offset),
+              unsigned(levelPaletteOffset));
+  if (hasWater)
+    std::printf(", underwater lines at 0x%X\n", unsigned(waterPaletteOffset));
+  else
+    std::printf(", no underwater palette\n");
+  if (objectListOffset) std::printf("object list at 0x%X\n", unsigned(objectListOffset));
+  if (ringListOffset) std::printf("ring list at 0x%X\n", unsigned(ringListOffset));
+  if (layoutOffset) std::printf("layout at 0x%X\n", unsigned(layoutOffset));
+  if (game == kGameSonic2) printSonic2Streams();
+}
+
+}  // namespace
+
+int infoCommand(int argc, char** argv) {
+  std::vector<std::string> files;
+  const char* gameName = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kInfoHelp, stdout);
+      return 0;
+    }
+    if (a == "--game") {
+      if (i + 1 >= argc) return usageError(kInfoHelp);
+      gameName = argv[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return usageError(kInfoHelp);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2 || !gameName) return usageError(kInfoHelp);
+  uint32_t game = 0;
+  if (!kaveltool::parseGameName(gameName, game))
+    return fail(std::string("unknown game '") + gameName + "'; the games are " + kaveltool::gameNameList());
+  if (game == kGameSonicCd) return fail("sonic cd levels open from the game's own files, not a rom image");
+  std::string error;
+  if (!kaveltool::openConsoleLevel(files[0], files[1], game, error)) return fail(error);
+  printLevel(game);
+  return 0;
+}
