@@ -192,3 +192,91 @@ TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists("out.png"));
   }
 }
+
+namespace {
+
+// A console level's foreground as the fixture builds it: art, layout rows
+// and the family's rules, to work out any pixel without the renderers.
+struct FixtureLevel {
+  const fixtures::LevelArt* art;
+  const uint8_t* rows;
+  int width, height;  // in chunks
+  bool sonic1;
+};
+
+int fixtureColour(const FixtureLevel& l, int x, int y) {
+  const int size = l.sonic1 ? 256 : 128, per = size / 16;
+  const int c = x / size, r = y / size;
+  int chunk = c < l.width && r < l.height ? l.rows[size_t(r * l.width + c)] : 0;
+  if (l.sonic1) chunk &= 0x7F;
+  if ((l.sonic1 && chunk == 0) || chunk >= l.art->chunkCount) return 0;
+  const uint16_t entry = l.art->chunks[size_t(per * per * chunk + per * (y % size / 16) + x % size / 16)];
+  int bx = x % 16, by = y % 16;
+  if (entry >> (l.sonic1 ? 11 : 10) & 1) bx = 15 - bx;
+  if (entry >> (l.sonic1 ? 12 : 11) & 1) by = 15 - by;
+  const int block = entry & 0x3FF;
+  if (block >= l.art->blockCount) return 0;  // the state's table is empty there
+  const uint16_t word = l.art->blocks[size_t(4 * block + 2 * (by / 8) + bx / 8)];
+  int tx = bx % 8, ty = by % 8;
+  if (word & 0x800) tx = 7 - tx;
+  if (word & 0x1000) ty = 7 - ty;
+  const int tile = word & 0x3FF;
+  if (tile >= l.art->tileCount) return 0;
+  const uint8_t pair = l.art->tiles[size_t(32 * tile + 4 * ty + tx / 2)];
+  const int v = tx % 2 ? pair & 15 : pair >> 4;
+  return v ? 16 * (word >> 13 & 3) + v : 0;
+}
+
+}  // namespace
+
+TEST_F(LevelPictureTest, EveryConsoleFamilyDrawsItsFixtureLevelPixelForPixel) {
+  using fixtures::Game;
+  const fixtures::Sonic1Rom s1 = fixtures::buildSonic1Rom();
+  const fixtures::Sonic3kRom s3 = fixtures::buildSonic3kRom();
+  const auto& wide = s3.wideLevel;
+  struct Case {
+    const char* what;
+    uint32_t game;
+    const Bytes* rom;
+    Bytes state;
+    FixtureLevel level;
+    int32_t extentX, extentY;
+  } cases[] = {
+      {"sonic 1 usa zone 1 act 0", kGameSonic1Usa, &s1.bytes,
+       fixtures::buildSaveState(Game::sonic1, 1, 0, &s1.levelArt[1]),
+       {&s1.levelArt[1], &s1.bytes[s1.layoutOffsets[1][0] + 2], s1.layoutWidth, s1.layoutHeight, true}, 0x4000, 0xC00},
+      {"sonic 1 usa zone 5 act 1 (a cell with its loop flag)", kGameSonic1Usa, &s1.bytes,
+       fixtures::buildSaveState(Game::sonic1, 5, 1, &s1.levelArt[5]),
+       {&s1.levelArt[5], &s1.bytes[s1.layoutOffsets[5][1] + 2], s1.layoutWidth, s1.layoutHeight, true}, 0x4000, 0xC00},
+      {"sonic 3k zone 0 act 1", kGameSonic3k, &s3.bytes,
+       fixtures::buildSaveState(Game::sonic3k, 0, 1, &s3.levelArt[0], nullptr, s3.layoutWidth, s3.layoutHeight),
+       {&s3.levelArt[0], &s3.bytes[s3.layoutOffsets[0][1] + 0x88], s3.layoutWidth, s3.layoutHeight, false},
+       128 * s3.layoutWidth, 128 * s3.layoutHeight},
+      {"sonic 3k 160 x 24", kGameSonic3k, &s3.bytes,
+       fixtures::buildSaveState(Game::sonic3k, wide.zone, 0, &s3.levelArt[0], nullptr, wide.width, wide.height),
+       {&s3.levelArt[0], wide.rows.data(), wide.width, wide.height, false}, 128 * 160, 128 * 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetProgramState();
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, *c.rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, c.state));
+    GameType = c.game;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    LevelPicture picture;
+    ASSERT_TRUE(drawLevelPicture(picture));
+    ASSERT_EQ(picture.width, c.extentX);
+    ASSERT_EQ(picture.height, c.extentY);
+    int shown = 0;
+    for (int y = 0; y < picture.height; y += 23)
+      for (int x = 0; x < picture.width; x += 29) {
+        const int want = fixtureColour(c.level, x, y);
+        ASSERT_EQ(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)], want) << x << "," << y;
+        shown += want != 0;
+      }
+    EXPECT_GT(shown, 100);
+  }
+}

@@ -45,6 +45,8 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out, std::string& 
 
 }  // namespace
 
+LevelSession::~LevelSession() { resetProgramState(); }
+
 bool parseGameName(const std::string& text, uint32_t& game) {
   const std::string name = lowerCase(text);
   for (uint32_t i = 0; i < std::size(kGameNames); ++i)

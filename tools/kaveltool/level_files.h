@@ -12,6 +12,14 @@ namespace kaveltool {
 bool parseGameName(const std::string& text, uint32_t& game);
 const char* gameNameList();
 
+// Gives back every slot's bytes when the command is done with the level.
+struct LevelSession {
+  LevelSession() = default;
+  LevelSession(const LevelSession&) = delete;
+  LevelSession& operator=(const LevelSession&) = delete;
+  ~LevelSession();
+};
+
 // Reads ROM and STATE and sets the level up. False with a reason (which
 // file, or why the level data was refused).
 bool openConsoleLevel(const std::string& romPath, const std::string& statePath, uint32_t game,

@@ -149,6 +149,7 @@ int renderCommand(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  const kaveltool::LevelSession session;
   if (!kaveltool::openConsoleLevel(files[0], files[1], game, error)) return fail(error);
   LevelPicture picture;
   Progress progress(mapExtentX, mapExtentY);
