@@ -5,8 +5,12 @@
 
 #include "data/slots.h"
 #include "gfx/font.h"
+#include "gfx/frame_buffer.h"
 #include "gfx/picture.h"
 #include "shots/screenshot.h"
+#include "ui/menu_bar.h"
+#include "input/mouse.h"
+#include "ui/shared_state.h"
 #include "support/program_fixture.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +83,25 @@ TEST_F(ScreenshotTest, AShotThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(host.frameCount(), 5);
   EXPECT_FALSE(fs::exists(folder.path()));
   EXPECT_NE(said.find("SH000000.PCX could not be written"), std::string::npos) << said;
+}
+
+TEST_F(ScreenshotTest, ExportIsAScreenshotInTheLevelAndTileBarsOnly) {
+  createFrameBuffer();
+  struct Case { const char* bar; void (*run)(); bool shot; };
+  const Case cases[] = {
+      {"tile", runTileMenuBar, true}, {"level", runLevelMenuBar, true}, {"object", runObjectMenuBar, false}};
+  for (const Case& c : cases) {
+    resetScreenshotState();
+    UiState = kUiMenuBar;
+    OpenMenu = kMenuFile;
+    mouseX = 20;
+    mouseY = 64;  // "export"
+    leftClick = 1;
+    c.run();
+    EXPECT_EQ(screenshotPending(), c.shot) << c.bar;
+    EXPECT_EQ(UiState, c.shot ? kUiWaitRelease : kUiNotImplemented) << c.bar;
+    EXPECT_EQ(OpenMenu, kMenuNone) << c.bar;
+  }
 }
 
 // The hex editor: bytes of slot 1 as digits at (24 i, 1) and as characters

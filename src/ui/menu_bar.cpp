@@ -6,6 +6,7 @@
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "input/mouse.h"
+#include "shots/screenshot.h"
 #include "ui/boxes.h"
 #include "ui/open_dialog.h"
 #include "ui/shared_state.h"
@@ -29,11 +30,21 @@ void load() { openGeneralLoad(); }
 // Writing the edited level back to its files is not offered yet.
 void save() { showNotImplementedBox(); }
 
-constexpr MenuItem kFileItems[] = {
+// A screenshot of the editor's next frame, which no longer shows the menu.
+void exportScreenshot() { requestScreenshotOfNextFrame(); }
+
+constexpr MenuItem kObjectFileItems[] = {
     {"load", "LOAD", load},
     {"save", "SAVE", save},
     {"import", "IMPORT", showNotImplementedBox},
     {"export", "EXPORT", showNotImplementedBox},
+    {"quit", "QUIT", quit},
+};
+constexpr MenuItem kEditorFileItems[] = {
+    {"load", "LOAD", load},
+    {"save", "SAVE", save},
+    {"import", "IMPORT", showNotImplementedBox},
+    {"export", "EXPORT", exportScreenshot},
     {"quit", "QUIT", quit},
 };
 
@@ -55,14 +66,15 @@ constexpr MenuItem kTileBarEditorItems[] = {kLevelEditorItem, kObjectEditorItem,
                                             kRamParmsItem,    kRomParmsItem,     kHexEditorItem};
 
 struct MenuBarVariant {
+  const MenuItem (&fileItems)[5];
   const MenuItem (&editorItems)[7];
   int editorPanelWidth;
   int editorHitRight;  // the editor items are hit up to this x, highlighted up to 143
 };
 
-constexpr MenuBarVariant kObjectBar = {kObjectBarEditorItems, 98, 143};
-constexpr MenuBarVariant kLevelBar = {kLevelBarEditorItems, 106, 152};
-constexpr MenuBarVariant kTileBar = {kTileBarEditorItems, 106, 152};
+constexpr MenuBarVariant kObjectBar = {kObjectFileItems, kObjectBarEditorItems, 98, 143};
+constexpr MenuBarVariant kLevelBar = {kEditorFileItems, kLevelBarEditorItems, 106, 152};
+constexpr MenuBarVariant kTileBar = {kEditorFileItems, kTileBarEditorItems, 106, 152};
 
 constexpr int kFirstItemY = 32;
 constexpr int kItemStep = 10;
@@ -96,7 +108,7 @@ void runMenuBar(const MenuBarVariant& bar) {
   drawText(" file editor misc help", 0, 20);
   if (OpenMenu == kMenuFile) {
     drawMenuPanel(7, 20, 34, 50, 52);
-    drawItems(kFileItems, kFileItemX, kFileItemRight);
+    drawItems(bar.fileItems, kFileItemX, kFileItemRight);
   } else if (OpenMenu == kMenuEditor) {
     drawMenuPanel(47, 20, 50, bar.editorPanelWidth, 72);
     drawItems(bar.editorItems, kEditorItemX, kEditorHighlightRight);
@@ -108,7 +120,7 @@ void runMenuBar(const MenuBarVariant& bar) {
     return;
   }
   UiState = kUiWaitRelease;
-  if (OpenMenu == kMenuFile) performItemAt(kFileItems, kFileItemX, kFileItemRight);
+  if (OpenMenu == kMenuFile) performItemAt(bar.fileItems, kFileItemX, kFileItemRight);
   else if (OpenMenu == kMenuEditor) performItemAt(bar.editorItems, kEditorItemX, bar.editorHitRight);
   OpenMenu = kMenuNone;
 }
