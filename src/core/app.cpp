@@ -8,7 +8,10 @@
 #include "data/level_values.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
+#include "editors/level_editor.h"
+#include "editors/object_editor.h"
 #include "editors/object_names.h"
+#include "editors/object_options.h"
 #include "editors/selection.h"
 #include "editors/hex_editor.h"
 #include "data/safe_save.h"
@@ -43,7 +46,7 @@ namespace {
 
 using Screen = void (*)();
 // The screen of each EditorMode; a mode whose screen is not there runs nothing.
-constexpr Screen kScreens[] = {runMainMenu, nullptr, nullptr, runTileEditor, runHexEditor};
+constexpr Screen kScreens[] = {runMainMenu, runObjectEditor, runLevelEditor, runTileEditor, runHexEditor};
 
 }  // namespace
 
@@ -63,6 +66,9 @@ void resetProgramState() {
   resetSelection();
   resetObjectNames();
   resetTileEditorState();
+  resetLevelEditor();
+  resetObjectEditor();
+  resetOptionsPanel();
   clearEditHistory();
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();

@@ -169,3 +169,12 @@ void StoreObjectList() {
   storeStart(sonicStartOffset, levelObjects[objectCount + ringCount]);
   storeStart(knucklesStartOffset, levelObjects[objectCount + ringCount + 1]);
 }
+
+int32_t objectEntriesInFile() {
+  const ObjectListSource s = currentObjectListSource();
+  if (s.objectOffset == 0) return 0;
+  const int entryBytes = s.cdEntries ? kCdObjectBytes : kMegaDriveObjectBytes;
+  int32_t k = 0;
+  for (int64_t e = s.objectOffset; fits(s.bytes, e, entryBytes) && s.bytes[size_t(e)] != 0xFF; e += entryBytes) ++k;
+  return k;
+}

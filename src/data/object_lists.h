@@ -66,3 +66,7 @@ void StoreObjectList();
 
 // The 16-bit word a value is stored as.
 uint16_t storedWord(int32_t value);
+
+// How many object entries the open level's list in its file holds now, up
+// to its end marker or the end of the file (0 for a level without lists).
+int32_t objectEntriesInFile();
