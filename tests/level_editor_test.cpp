@@ -167,12 +167,22 @@ TEST_F(LevelEditorTest, OSwitchesToTheTileEditor) {
   EXPECT_EQ(EditorMode, kModeTileEditor);
 }
 
-TEST_F(LevelEditorTest, RightClickOpensTheMenuBarWhateverTheState) {
+TEST_F(LevelEditorTest, RightClickOpensTheMenuBarWhileEditing) {
   std::vector<uint32_t> states;
-  for (int f = 0; f < 8; ++f) at(f, [&] { states.push_back(UiState); });
+  for (int f = 0; f < 6; ++f) at(f, [&] { states.push_back(UiState); });
   rightClickAt(1);
-  run(sonic2Level(), kModeLevelEditor, 8);
+  run(sonic2Level(), kModeLevelEditor, 6);
   EXPECT_EQ(states[1], kUiEditing);
+  EXPECT_EQ(states[2], kUiMenuBar);
+}
+
+TEST_F(LevelEditorTest, RightClickReplacesAnOpenDialogByTheMenuBar) {
+  std::vector<uint32_t> states;
+  for (int f = 0; f < 6; ++f) at(f, [&] { states.push_back(UiState); });
+  beforeFirstPass([&] { UiState = kUiOpenDialog; });
+  rightClickAt(1);
+  run(sonic2Level(), kModeLevelEditor, 6);
+  EXPECT_EQ(states[1], kUiOpenDialog);
   EXPECT_EQ(states[2], kUiMenuBar);
 }
 

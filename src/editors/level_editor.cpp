@@ -8,13 +8,13 @@
 #include "data/state_image.h"
 #include "editors/key_latch.h"
 #include "editors/selection.h"
-#include "editors/shared_frame.h"
 #include "gfx/font.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
 #include "ui/main_menu.h"
+#include "ui/menu_bar.h"
 #include "ui/shared_state.h"
 
 uint8_t ShowStatus = 1;
@@ -180,10 +180,7 @@ void runLevelEditor() {
   if (UiState == kUiEditing) scrollViewStep();
   if (ShowLowPlane) DrawMapView(0);
   if (ShowHighPlane) DrawMapView(1);
-  if (UiState == kUiEditing)
-    edit();
-  else
-    runSharedUiState(MenuBar::level);
+  if (runInterfaceState(runLevelMenuBar)) edit();
   if (UiState != kUiEditing || EditorMode != kModeLevelEditor) endStroke();
   if (ShowStatus && UiState == kUiEditing) drawStatusLines();
   pollMouse();

@@ -13,12 +13,12 @@
 #include "editors/object_names.h"
 #include "editors/object_options.h"
 #include "editors/object_sprites.h"
-#include "editors/shared_frame.h"
 #include "gfx/font.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
 #include "ui/main_menu.h"
+#include "ui/menu_bar.h"
 #include "ui/shared_state.h"
 
 ObjectEditorState objectEditor;
@@ -342,12 +342,10 @@ void runObjectEditor() {
   drawMarkers();
   if (ShowHighPlane) DrawMapView(1);
   if (ShowStatus && UiState == kUiEditing) drawStatusLines();
-  if (UiState == kUiEditing)
-    edit();
-  else if (UiState == kUiOptionsPanel)
+  if (UiState == kUiOptionsPanel)
     runOptionsPanel();
-  else
-    runSharedUiState(MenuBar::object);
+  else if (runInterfaceState(runObjectMenuBar))
+    edit();
   pollMouse();
   moveDragged();
   drawPointer();
