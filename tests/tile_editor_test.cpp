@@ -862,4 +862,41 @@ TEST_F(TileEditorTest, ClicksJustOutsideEveryHitRectangleChangeNothing) {
       }
 }
 
+// --- hand-over to the menu bar ---
+
+TEST_F(TileEditorTest, WhileTheMenuBarIsOpenTheEditorOnlyDrawsAndItsItemsSwitchEditors) {
+  openMegaDrive(kGameSonic2);
+  SelectedColour = 0x0F;
+  rightClickAt(30, 140);
+  ASSERT_EQ(UiState, kUiMenuBar);
+  EXPECT_EQ(host.pixel(300, 2), 231);     // the bar over the screen
+  EXPECT_TRUE(shows("8 selector", 15, 106));  // and the editor drawn under it
+  tapKey(kKeyA);
+  clickAt(30, 140);  // below the bar: closes it, paints nothing
+  EXPECT_EQ(SelectedTile, 0);
+  EXPECT_EQ(state()[si::tileOffset(0) + 4 * 1 + 1], 0);
+  EXPECT_EQ(UiState, kUiEditing);
+  rightClickAt(30, 140);
+  clickAt(60, 25);  // "editor"
+  clickAt(60, 36);  // "level editor"
+  EXPECT_EQ(EditorMode, kModeLevelEditor);
+}
+
+TEST_F(TileEditorTest, AfterAMenuChoiceTheHeldButtonActsOnlyOnceReleased) {
+  openMegaDrive(kGameSonic2);
+  SelectedColour = 0x0F;
+  host.moveMouse(next(), 30 - mouseX, 140 - mouseY);
+  host.setButtons(next(), 1);
+  pass(2);
+  UiState = kUiWaitRelease;  // as a menu item chosen by this press leaves it
+  pass(5);
+  EXPECT_EQ(state()[si::tileOffset(0) + 4 * 1 + 1], 0);
+  EXPECT_EQ(UiState, kUiWaitRelease);
+  host.setButtons(next(), 0);
+  pass(3);
+  EXPECT_EQ(UiState, kUiEditing);
+  clickAt(30, 140);
+  EXPECT_EQ(state()[si::tileOffset(0) + 4 * 1 + 1], 0x0F);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "ui/main_menu.h"
+#include "ui/menu_bar.h"
 #include "ui/shared_state.h"
 
 int32_t SelectedTile = 0;
@@ -180,17 +181,6 @@ void runKeyActions() {
   tileEditorKeyLatch = 0;
 }
 
-// What runs instead of the editing while a menu, dialog or box is open.
-void runOpenInterface() {
-  switch (UiState) {
-    case kUiWaitRelease:
-      if (leftHeld == 0) UiState = kUiEditing;
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 }  // namespace tile_editor
@@ -206,9 +196,8 @@ void runTileEditor() {
   drawLevelViews();
   drawMarkers();
   if (!leftHeld && editStepOpen()) endEditStep();
-  if (UiState != kUiEditing) {
-    runOpenInterface();
-  } else {
+  // A menu, dialog or box open runs instead of the editing.
+  if (runInterfaceState(runTileMenuBar)) {
     runPointerActions();
     runKeyActions();
   }

@@ -1,28 +1,38 @@
 // Runs the editor on the headless host for a number of frames and writes
-// the last one as a PNG: kavel_shot OUT.png [FRAMES]. Run it in the home
-// folder.
+// the last one as a PNG: kavel_shot OUT.png [FRAMES [SCENE]]. Run it in the
+// home folder. A scene ("tile-editor") opens the demo level after the first
+// frame and shows the screen it names.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/app.h"
 #include "host/headless_host.h"
+#include "shot/scenes.h"
+#include "ui/shared_state.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kavel_shot OUT.png [FRAMES]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: kavel_shot OUT.png [FRAMES [SCENE]]\n");
     return 2;
   }
-  const int frames = argc == 3 ? std::atoi(argv[2]) : 200;
+  const int frames = argc >= 3 ? std::atoi(argv[2]) : 200;
+  const std::string scene = argc == 4 ? argv[3] : "";
   HeadlessHost host;
   std::string out = argv[1];
   bool written = false;
+  std::string sceneError;
   host.moveMouse(0, 40, 30);
   host.onFrame([&](int frame) {
+    if (frame == 0 && !scene.empty() && !setUpScene(scene, sceneError)) running = 0;
     if (frame == frames - 1) written = host.writeFrame(out, 1);
   });
   host.pressKey(frames - 1, 0x01);
   kavelMain();
+  if (!sceneError.empty()) {
+    std::fprintf(stderr, "kavel_shot: %s\n", sceneError.c_str());
+    return 1;
+  }
   if (!written) {
     std::fprintf(stderr, "kavel_shot: %s: cannot be written\n", out.c_str());
     return 1;

@@ -1,0 +1,88 @@
+#include "shot/scenes.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "data/level_setup.h"
+#include "data/slots.h"
+#include "data/state_image.h"
+#include "editors/selection.h"
+#include "editors/tile_editor.h"
+#include "ui/shared_state.h"
+
+namespace si = state_image;
+
+namespace {
+
+bool readWhole(const char* path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !bytes.empty();
+}
+
+bool openDemoLevel(std::string& error) {
+  std::vector<uint8_t> rom, state;
+  if (!readWhole("demo.bin", rom) || !readWhole("demo.gs0", state)) {
+    error = "demo.bin and demo.gs0 are not in the current folder";
+    return false;
+  }
+  romSlot = allocateSlot();
+  fillSlot(romSlot, rom);
+  stateSlot = allocateSlot();
+  fillSlot(stateSlot, state);
+  GameType = kGameSonic2;
+  if (setUpLevel() != 1) {
+    error = levelSetUpDetail();
+    return false;
+  }
+  artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
+  return true;
+}
+
+uint16_t wordAt(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// The tile editor on the chunk with the most different blocks, its most
+// used block, and a tile of that block, in select mode.
+void showTileEditor() {
+  const uint8_t* s = slotBytes(stateSlot).data();
+  int bestChunk = 1;
+  size_t bestCount = 0;
+  for (int c = 1; c < 256; ++c) {
+    std::map<int, int> uses;
+    for (int e = 0; e < 64; ++e) uses[wordAt(s + si::kSonic2Chunks + 128 * c + 2 * e) & 0x3FF]++;
+    if (uses.size() > bestCount) bestCount = uses.size(), bestChunk = c;
+  }
+  std::map<int, int> uses;
+  for (int e = 0; e < 64; ++e) {
+    const int block = wordAt(s + si::kSonic2Chunks + 128 * bestChunk + 2 * e) & 0x3FF;
+    if (block) uses[block]++;
+  }
+  int block = 1, most = 0;
+  for (auto [b, n] : uses)
+    if (n > most) most = n, block = b;
+  const uint16_t word = wordAt(s + si::kSonic2Blocks + 8 * block);
+  SelectedChunk = bestChunk;
+  SelectedBlock = block;
+  SelectedTile = word & 0x3FF;
+  SelectedColour = uint8_t(16 * ((word >> 13) & 3) + 6);
+  SelectMode = 1;
+  BlockCell = 0;
+  ChunkCell = 8 * 3 + 2;
+  EditorMode = kModeTileEditor;
+}
+
+}  // namespace
+
+bool setUpScene(const std::string& name, std::string& error) {
+  if (name != "tile-editor") {
+    error = "unknown scene \"" + name + "\" (known: tile-editor)";
+    return false;
+  }
+  if (!openDemoLevel(error)) return false;
+  showTileEditor();
+  UiState = kUiEditing;
+  return true;
+}
