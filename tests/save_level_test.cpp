@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,10 @@ TEST_F(SaveLevelTest, Sonic2SavesEveryKindOfEditIntoTheRomAndReopensWithThem) {
   EXPECT_EQ(fileBytes(folder.file("game.bin.bak")), fixture.bytes);
   EXPECT_FALSE(fs::exists(folder.file("game.gs0.bak")));  // the state is not needed
   expectHeaderChecksumRight();
+  // The tool a user checks a ROM image with agrees.
+  const std::string tool = std::string(KAVEL_TOOL_PATH) + " rom-check ";
+  EXPECT_EQ(std::system((tool + folder.file("game.bin") + " >/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((tool + folder.file("game.bin.bak") + " >/dev/null").c_str()), 0);
 
   expectEditsAfterReopening(kGameSonic2, e, object, start, ringY);
   EXPECT_EQ(state()[si::kSonic2Blocks + 8 * 3 + 1], blockByte);
@@ -240,7 +245,7 @@ TEST_F(SaveLevelTest, ASaveThatCannotWriteSaysSoAndLeavesTheFiles) {
   levelObjects[0].x += 1;
   std::snprintf(slotRecord(romSlot)->directory, sizeof slotRecord(romSlot)->directory, "\\no such folder\\");
   EXPECT_EQ(saveLevel(), 0);
-  EXPECT_STREQ(saveFailureMessage(), "SAVE FAILED, NO FILE WAS CHANGED");
+  EXPECT_STREQ(saveFailureMessage(), "   SAVE FAILED, NO FILE WAS CHANGED   ");
   EXPECT_EQ(fileBytes(folder.file("game.bin")), fixture.bytes);
 
   // The ROM written, the state not: the box says so.
@@ -248,7 +253,7 @@ TEST_F(SaveLevelTest, ASaveThatCannotWriteSaysSoAndLeavesTheFiles) {
                 dosFolder(folder.path()).c_str());
   std::snprintf(slotRecord(stateSlot)->directory, sizeof slotRecord(stateSlot)->directory, "\\no such folder\\");
   EXPECT_EQ(saveLevel(), 0);
-  EXPECT_STREQ(saveFailureMessage(), "SAVE FAILED, SOME FILES NOT WRITTEN");
+  EXPECT_STREQ(saveFailureMessage(), " SAVE FAILED, SOME FILES NOT WRITTEN  ");
 
   resetFileSlots();
   createFileSlots();

@@ -1,7 +1,6 @@
 #include "data/save_level.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -25,12 +24,12 @@ std::string message, detail;
 int fail(const char* boxText, std::string why) {
   message = boxText;
   detail = std::move(why);
-  std::fprintf(stderr, "save: %s\n", detail.c_str());
   return 0;
 }
 
-constexpr const char* kNothingWritten = "SAVE FAILED, NO FILE WAS CHANGED";
-constexpr const char* kSomeWritten = "SAVE FAILED, SOME FILES NOT WRITTEN";
+// The lines of the failure box, 38 characters.
+constexpr const char* kNothingWritten = "   SAVE FAILED, NO FILE WAS CHANGED   ";
+constexpr const char* kSomeWritten = " SAVE FAILED, SOME FILES NOT WRITTEN  ";
 
 // A name of the folder matched without regard to case, as DOS matches it.
 fs::path entryIn(const fs::path& folder, const std::string& name) {

@@ -18,7 +18,8 @@
 #include <string>
 
 // 1 when everything was written; 0 otherwise, with saveFailureMessage()
-// for the message box and saveFailureDetail() saying what and why.
+// for the message box (one line of 38 characters) and saveFailureDetail()
+// saying what and why.
 int saveLevel();
 const char* saveFailureMessage();
 const char* saveFailureDetail();

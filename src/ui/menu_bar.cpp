@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/save_level.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -27,8 +28,11 @@ void toLevelEditor() { EditorMode = kModeLevelEditor; }
 void toObjectEditor() { EditorMode = kModeObjectEditor; }
 void toTileEditor() { EditorMode = kModeTileEditor; }
 void load() { openGeneralLoad(); }
-// Writing the edited level back to its files is not offered yet.
-void save() { showNotImplementedBox(); }
+// Writes every edit of the open level back into its files; a save that
+// fails says so in the failure box.
+void save() {
+  if (!saveLevel()) reportFailure(saveFailureMessage(), saveFailureDetail(), kUiWaitRelease);
+}
 
 // A screenshot of the editor's next frame, which no longer shows the menu.
 void exportScreenshot() { requestScreenshotOfNextFrame(); }

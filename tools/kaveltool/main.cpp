@@ -46,6 +46,7 @@ const char* const kUsage =
     "  kos-encode IN OUT                pack all of IN\n"
     "  render ROM STATE --game NAME OUT draw a level's whole layout into a PNG or PCX\n"
     "  info ROM STATE --game NAME       what the editor finds for the level of a save state\n"
+    "  rom-check ROM                    check the header's checksum and end address\n"
     "\n"
     "kaveltool COMMAND --help tells more.\n";
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
   if (command == "kos-encode") return encodeCommand(argc - 2, argv + 2);
   if (command == "render") return renderCommand(argc - 2, argv + 2);
   if (command == "info") return infoCommand(argc - 2, argv + 2);
+  if (command == "rom-check") return romCheckCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
   return usageError(kUsage);
 }
