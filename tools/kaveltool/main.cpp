@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/kosinski.h"
+#include "data/slots.h"
 #include "kaveltool/commands.h"
 
 namespace {
@@ -197,9 +198,7 @@ int encodeCommand(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
   if (argc < 2) return usageError(kUsage);
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -213,4 +212,14 @@ int main(int argc, char** argv) {
   if (command == "rom-check") return romCheckCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
   return usageError(kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = runCommand(argc, argv);
+  // The files a command opened are given back, so that nothing is left
+  // allocated at exit.
+  resetFileSlots();
+  return status;
 }
