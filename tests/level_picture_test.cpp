@@ -280,3 +280,66 @@ TEST_F(LevelPictureTest, EveryConsoleFamilyDrawsItsFixtureLevelPixelForPixel) {
     EXPECT_GT(shown, 100);
   }
 }
+
+namespace {
+
+// The palette indexes of a 256-colour PCX file; empty when it is not one.
+std::vector<uint8_t> pcxPixels(const Bytes& f, int& width, int& height) {
+  if (f.size() < 128 + 769 || f[0] != 10 || f[3] != 8) return {};
+  width = (f[8] | f[9] << 8) + 1;
+  height = (f[10] | f[11] << 8) + 1;
+  std::vector<uint8_t> out;
+  out.reserve(size_t(width) * size_t(height));
+  for (size_t p = 128; p < f.size() - 769 && out.size() < size_t(width) * size_t(height);) {
+    const uint8_t b = f[p++];
+    if (b >= 0xC0) {
+      out.insert(out.end(), b & 0x3F, f[p++]);
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(LevelPictureTest, KaveltoolRendersSonicCdLevelsOfBothReleases) {
+  struct Case { fixtures::CdLevelKey key; const char* release; const char* arguments; } cases[] = {
+      {{3, 2, 'c'}, "dx", "--level 3 --act 2 --time c --release dx"},
+      {{1, 1, 'a'}, "oem", "--level 1 --act 1 --time A"},
+  };
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ASSERT_TRUE(fixtures::writeCdLevel("Sonic CD", "home", c.key, c.release, 4, error)) << error;
+    ASSERT_EQ(run(std::string("render 'Sonic CD' --game 'sonic cd' --home home ") + c.arguments + " level.pcx"), 0)
+        << text("err.txt");
+    std::ifstream in("level.pcx", std::ios::binary);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels =
+        pcxPixels(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), width, height);
+    ASSERT_EQ(width, 0x4000);
+    ASSERT_EQ(height, 0x800);
+    ASSERT_EQ(pixels.size(), size_t(width) * size_t(height));
+    // The level as the fixture lays it out: 64 x 8 chunks of 256 x 256.
+    const fixtures::LevelArt art = fixtures::makeLevelArt(c.key.level, 16, 4);
+    const Bytes layout = fixtures::makeLayout(64, 8, std::min(art.chunkCount, 128), c.key.level, c.key.act, false);
+    const FixtureLevel level{&art, layout.data(), 64, 8, true};
+    int shown = 0;
+    for (int y = 0; y < height; y += 23)
+      for (int x = 0; x < width; x += 29) {
+        const int want = fixtureColour(level, x, y);
+        ASSERT_EQ(pixels[size_t(y) * size_t(width) + size_t(x)], want) << x << "," << y;
+        shown += want != 0;
+      }
+    EXPECT_GT(shown, 100);
+    EXPECT_TRUE(std::filesystem::exists("home/tcmp" + std::to_string(c.key.level) + std::to_string(c.key.act) +
+                                        c.key.time + ".cmp"));
+  }
+  EXPECT_EQ(run("render 'Sonic CD' --game 6 --home home --level 2 --act 1 --time a out.png"), 1);
+  EXPECT_NE(text("err.txt").find("no level 2 act 1"), std::string::npos) << text("err.txt");
+  EXPECT_EQ(run("render 'Sonic CD' --game 6 --home home --level 1 --act 2 --time a out.png"), 1);  // no files
+  EXPECT_NE(text("err.txt").find("file could not be read"), std::string::npos) << text("err.txt");
+  EXPECT_EQ(run("render 'Sonic CD' --game 6 --level 1 --act 1 out.png"), 2);
+  EXPECT_FALSE(std::filesystem::exists("out.png"));
+}

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "core/app.h"
+#include "data/cd_level.h"
+#include "data/cd_level_table.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "data/state_image.h"
+#include "gfx/picture.h"
+#include "ui/file_browser.h"
 
 namespace kaveltool {
 
@@ -90,6 +94,57 @@ bool openConsoleLevel(const std::string& romPath, const std::string& statePath, 
   GameType = game;
   if (setUpLevel() != 1) {
     error = std::string(levelSetUpError()) + ": " + levelSetUpDetail();
+    return false;
+  }
+  return true;
+}
+
+bool openCdLevelFiles(const std::string& gameFolder, const std::string& homeFolder, const CdLevelArguments& key,
+                      std::string& error) {
+  CdLevelOffsets offsets;
+  const CdRelease release = key.release == "dx" ? CdRelease::dx : CdRelease::oem;
+  if (key.release != "oem" && key.release != "dx") {
+    error = "the release is \"oem\" or \"dx\", not \"" + key.release + "\"";
+    return false;
+  }
+  if (key.time < 'a' || key.time > 'd' || !findCdLevelOffsets(key.level, key.act, key.time - 'a', release, offsets)) {
+    error = "sonic cd has no level " + std::to_string(key.level) + " act " + std::to_string(key.act) + " time " +
+            (key.time ? std::string(1, key.time) : std::string("?"));
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path game = std::filesystem::absolute(gameFolder, ec);
+  if (ec || !std::filesystem::is_directory(game, ec)) {
+    error = gameFolder + ": not a folder";
+    return false;
+  }
+  std::filesystem::current_path(homeFolder, ec);
+  if (ec) {
+    error = homeFolder + ": " + ec.message();
+    return false;
+  }
+  resetProgramState();
+  createFileSlots();
+  createBrowserLists();
+  if (!createPictureBuffer() || !takeCurrentFolderAsHome()) {
+    error = homeFolder + ": cannot be used as the home folder";
+    return false;
+  }
+  // The browse location the level dialog opens from: the game folder as
+  // the command interpreter names it.
+  std::string dos = game.lexically_normal().string();
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  if (dos.empty() || dos.back() != '\\') dos += '\\';
+  if (dos.size() >= sizeof browseFolder) {
+    error = gameFolder + ": the path is too long";
+    return false;
+  }
+  browseDrive = 'C';
+  std::snprintf(browseFolder, sizeof browseFolder, "%s", dos.c_str());
+  cdLevelChoice = {key.level, key.act, key.time - 'a', release};
+  if (openCdLevel() != 1) {
+    error = std::string(cdLevelError()) + ": " + cdLevelErrorDetail();
     return false;
   }
   return true;

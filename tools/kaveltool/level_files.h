@@ -25,4 +25,19 @@ struct LevelSession {
 bool openConsoleLevel(const std::string& romPath, const std::string& statePath, uint32_t game,
                       std::string& error);
 
+// "sonic cd": the level key as the level dialog takes it, and the release.
+struct CdLevelArguments {
+  int level = 0, act = 0;
+  char time = 0;        // 'a' to 'd'
+  std::string release;  // "oem" or "dx"
+};
+
+// Opens a "sonic cd" level from the game folder (the one with
+// "SONICCD.EXE"), as the editor opens it: the level's files from its level
+// folder, the tile file expanded into `homeFolder` (where it stays, as the
+// editor leaves it in its home folder) and the level's palette file
+// "%d%d.pal" read from there. False with a reason.
+bool openCdLevelFiles(const std::string& gameFolder, const std::string& homeFolder, const CdLevelArguments& key,
+                      std::string& error);
+
 }  // namespace kaveltool

@@ -3,7 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "data/level_values.h"
+#include "data/slots.h"
 #include "gfx/palette.h"
 #include "kaveltool/commands.h"
 #include "kaveltool/level_files.h"
@@ -21,6 +24,8 @@ namespace {
 
 const char* const kRenderHelp =
     "usage: kaveltool render ROM STATE --game NAME OUT\n"
+    "       kaveltool render GAMEFOLDER --game \"sonic cd\" --level N --act N --time T\n"
+    "                        [--release oem|dx] [--home FOLDER] OUT\n"
     "\n"
     "Draws the whole foreground layout of the level that the save state STATE\n"
     "was taken in, as the object editor shows it (low-priority tiles, then\n"
@@ -30,8 +35,14 @@ const char* const kRenderHelp =
     "\n"
     "NAME is the game as the open dialog names it, or its number:\n"
     "\"sonic 1 jap\" (1), \"sonic 1 usa\" (2), \"sonic 2\" (3), \"sonic 3\" (4),\n"
-    "\"sonic 3k\" (5). Levels that have no layout to draw (\"sonic 1 jap\",\n"
-    "\"sonic 3\") are refused.\n";
+    "\"sonic 3k\" (5), \"sonic cd\" (6). Levels that have no layout to draw\n"
+    "(\"sonic 1 jap\", \"sonic 3\") are refused.\n"
+    "\n"
+    "A \"sonic cd\" level is opened from the PC game's folder (the one with\n"
+    "SONICCD.EXE) as the editor opens it: level 1 or 3 to 8, act 1 to 3, time a to\n"
+    "d, release \"oem\" (default) or \"dx\". Its tile file is expanded into the\n"
+    "home folder (default: the current folder), which also holds the level\n"
+    "palettes \"%d%d.pal\"; the unpacked file stays there, as the editor leaves it.\n";
 
 enum class PictureKind { none, png, pcx };
 
@@ -117,49 +128,101 @@ class Progress {
 
 }  // namespace
 
-int renderCommand(int argc, char** argv) {
+namespace {
+
+bool parseNumber(const char* text, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || !*text || *end || v < 0 || v > 99) return false;
+  out = int(v);
+  return true;
+}
+
+struct RenderArguments {
   std::vector<std::string> files;
   std::string gameName;
+  kaveltool::CdLevelArguments cd;
+  std::string home = ".";
+  bool help = false;
+};
+
+// False on wrong use.
+bool parseArguments(int argc, char** argv, RenderArguments& a) {
+  a.cd.release = "oem";
   for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kRenderHelp, stdout);
-      return 0;
-    }
-    if (a == "--game") {
-      if (i + 1 >= argc) return usageError();
-      gameName = argv[++i];
-    } else if (a.rfind("--", 0) == 0) {
-      return usageError();
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--game" && hasValue) {
+      a.gameName = argv[++i];
+    } else if (arg == "--level" && hasValue) {
+      if (!parseNumber(argv[++i], a.cd.level)) return false;
+    } else if (arg == "--act" && hasValue) {
+      if (!parseNumber(argv[++i], a.cd.act)) return false;
+    } else if (arg == "--time" && hasValue) {
+      const std::string t = argv[++i];
+      if (t.size() != 1) return false;
+      a.cd.time = char(std::tolower(static_cast<unsigned char>(t[0])));
+    } else if (arg == "--release" && hasValue) {
+      a.cd.release = argv[++i];
+    } else if (arg == "--home" && hasValue) {
+      a.home = argv[++i];
+    } else if (arg.rfind("--", 0) == 0) {
+      return false;
     } else {
-      files.push_back(a);
+      a.files.push_back(arg);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+int renderCommand(int argc, char** argv) {
+  RenderArguments a;
+  if (!parseArguments(argc, argv, a)) return usageError();
+  if (a.help) {
+    std::fputs(kRenderHelp, stdout);
+    return 0;
+  }
   uint32_t game = 0;
-  if (files.size() != 3 || gameName.empty()) return usageError();
-  if (!kaveltool::parseGameName(gameName, game) || game == 6) {
-    std::fprintf(stderr, "kaveltool: unknown game '%s'; the games are %s\n", gameName.c_str(),
+  if (a.gameName.empty()) return usageError();
+  if (!kaveltool::parseGameName(a.gameName, game)) {
+    std::fprintf(stderr, "kaveltool: unknown game '%s'; the games are %s\n", a.gameName.c_str(),
                  kaveltool::gameNameList());
     return 2;
   }
-  const std::string& out = files[2];
+  const bool cd = game == kGameSonicCd;
+  if (a.files.size() != (cd ? 2u : 3u)) return usageError();
+  if (cd && (!a.cd.level || !a.cd.act || !a.cd.time)) return usageError();
+  // The picture's path is taken before a "sonic cd" level changes folder.
+  std::error_code ec;
+  const std::string out = std::filesystem::absolute(a.files.back(), ec).string();
   const PictureKind kind = kindOf(out);
-  if (kind == PictureKind::none) {
-    std::fprintf(stderr, "kaveltool: %s: the picture's name must end in .png or .pcx\n", out.c_str());
+  if (ec || kind == PictureKind::none) {
+    std::fprintf(stderr, "kaveltool: %s: the picture's name must end in .png or .pcx\n", a.files.back().c_str());
     return 2;
   }
   std::string error;
   const kaveltool::LevelSession session;
-  if (!kaveltool::openConsoleLevel(files[0], files[1], game, error)) return fail(error);
+  const bool opened = cd ? kaveltool::openCdLevelFiles(a.files[0], a.home, a.cd, error)
+                         : kaveltool::openConsoleLevel(a.files[0], a.files[1], game, error);
+  if (!opened) return fail(error);
   LevelPicture picture;
   Progress progress(mapExtentX, mapExtentY);
   if (!drawLevelPicture(picture, [&progress](int32_t done, int32_t height) { progress.rows(done, height); }))
     return fail(std::string("level ") + levelId + " has no layout to draw (" + std::to_string(mapExtentX) + " x " +
                 std::to_string(mapExtentY) + " pixels)");
-  progress.writing(out);
+  progress.writing(a.files.back());
   const bool written = kind == PictureKind::png ? writePng(out, picture, error) : writePcx(out, picture, error);
   if (!written) return fail(error);
-  std::printf("level %s \"%s\": %d x %d pixels written to %s\n", levelId, levelName, picture.width, picture.height,
-              out.c_str());
+  std::string level = std::string("level ") + levelId + " \"" + levelName + "\"";
+  if (cd)
+    level = "level " + std::to_string(a.cd.level) + " act " + std::to_string(a.cd.act) + " time " + a.cd.time + " (" +
+            a.cd.release + ")";
+  std::printf("%s: %d x %d pixels written to %s\n", level.c_str(), picture.width, picture.height,
+              a.files.back().c_str());
   return 0;
 }
