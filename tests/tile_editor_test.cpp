@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/app.h"
+#include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/slots.h"
 #include "data/state_image.h"
@@ -16,6 +19,7 @@
 #include "editors/tile_editor_parts.h"
 #include "editors/tile_editor.h"
 #include "editors/tile_sprites.h"
+#include "fixtures/game_files.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
@@ -897,6 +901,54 @@ TEST_F(TileEditorTest, AfterAMenuChoiceTheHeldButtonActsOnlyOnceReleased) {
   EXPECT_EQ(UiState, kUiEditing);
   clickAt(30, 140);
   EXPECT_EQ(state()[si::tileOffset(0) + 4 * 1 + 1], 0x0F);
+}
+
+// --- a session on the demo level, set up as the open dialog sets it up ---
+
+TEST_F(TileEditorTest, ASessionOnTheDemoLevelEditsItsStateAndRomImage) {
+  std::string error;
+  ASSERT_TRUE(fixtures::writeDemoLevel(folder.path().string(), error)) << error;
+  auto readAll = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  romSlot = allocateSlot();
+  fillSlot(romSlot, readAll(folder.file("demo.bin")));
+  stateSlot = allocateSlot();
+  fillSlot(stateSlot, readAll(folder.file("demo.gs0")));
+  GameType = kGameSonic2;
+  ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
+
+  // Pick up a block from chunk 1 and the tile of its first cell.
+  SelectedChunk = 1;
+  clickAt(181, 149);  // select mode
+  rightClickAt(191, 71);
+  const uint16_t entry = big(state() + si::kSonic2Chunks + 128);
+  EXPECT_EQ(SelectedBlock, entry & 0x3FF);
+  rightClickAt(191, 18);
+  const uint16_t cell = big(state() + si::kSonic2Blocks + 8 * SelectedBlock);
+  EXPECT_EQ(SelectedTile, cell & 0x3FF);
+  EXPECT_EQ(SelectedColour / 16, (cell >> 13) & 3);
+
+  // Paint its first pixel with colour 9 of that line, and lighten that colour.
+  const int line = SelectedColour / 16;
+  clickAt(1 + 9 * 9, 19 + 9 * line);
+  ASSERT_EQ(SelectedColour, 16 * line + 9);
+  clickAt(5, 130);
+  EXPECT_EQ(state()[si::tileOffset(SelectedTile)] >> 4, 9);
+  const DacEntry before = getDacEntry(SelectedColour);
+  clickAt(kRedRaise[0], kRedRaise[1]);
+  const int32_t word = line == 0 ? paletteLine0Offset + 16 : levelPaletteOffset + 32 * (line - 1) + 16;
+  EXPECT_EQ(rom()[word + 1] & 0x0E, before.red >= 56 ? 0 : 2 * (before.red / 8 + 1));
+  pointAt(100, 10);
+  EXPECT_EQ(host.pixel(191, 18), 16 * line + 9);  // the block view shows the painted pixel
+
+  // Step to the next block and place the tile into its last cell.
+  clickAt(93, 131);  // draw mode
+  const int placed = SelectedBlock = (SelectedBlock + 1) % 1024;
+  clickAt(206, 33);
+  EXPECT_EQ(big(state() + si::kSonic2Blocks + 8 * placed + 6), (SelectedTile | line << 13));
 }
 
 }  // namespace
