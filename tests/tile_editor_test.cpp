@@ -25,6 +25,7 @@
 #include "gfx/palette.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "render/renderers.h"
 #include "support/program_fixture.h"
 #include "ui/shared_state.h"
 
@@ -219,6 +220,18 @@ TEST_F(TileEditorTest, AHeldKeyActsOncePerPressAndOAndPSwitchEditors) {
   EditorMode = kModeTileEditor;
   tapKey(kKeyP);
   EXPECT_EQ(EditorMode, kModeLevelEditor);
+}
+
+TEST_F(TileEditorTest, OHeldFromTheLevelEditorOpensThisEditorAndActsNoMore) {
+  openMegaDrive(kGameSonic2);
+  EditorMode = kModeLevelEditor;
+  pass();
+  tapKey(kKeyO, 8);
+  EXPECT_EQ(EditorMode, kModeTileEditor);
+  RenderState.clipLeft = 191;  // as a 256 x 256 chunk view leaves it mid-frame
+  tapKey(kKeyO);
+  EXPECT_EQ(EditorMode, kModeObjectEditor);
+  EXPECT_EQ(RenderState.clipLeft, 0);
 }
 
 TEST_F(TileEditorTest, ModeLabelsSwitchModesAndShowTheActiveOneInCapitals) {

@@ -22,14 +22,14 @@ uint8_t BlockCell = 0;
 uint8_t ChunkCell = 0;
 uint8_t SelectMode = 0;
 uint8_t ChunkScrollX = 0, ChunkScrollY = 0;
-uint8_t tileEditorKeyLatch = 0;
+KeyLatch tileEditorKeyLatch;
 DacEntry WorkingColour{};
 
 void resetTileEditorState() {
   SelectedTile = SelectedBlock = 0;
   SelectedColour = BlockCell = ChunkCell = SelectMode = 0;
   ChunkScrollX = ChunkScrollY = 0;
-  tileEditorKeyLatch = 0;
+  tileEditorKeyLatch = KeyLatch{};
   WorkingColour = {};
 }
 
@@ -59,12 +59,8 @@ void scrollDown() { ChunkScrollY += ChunkScrollY < kScrollTop; }
 void scrollLeft() { ChunkScrollX -= ChunkScrollX > 0; }
 void scrollRight() { ChunkScrollX += ChunkScrollX < kScrollTop; }
 
-void leaveFor(uint8_t mode) {
-  resetClipWindowForEditorSwitch();
-  EditorMode = mode;
-}
-void toObjectEditor() { leaveFor(kModeObjectEditor); }
-void toLevelEditor() { leaveFor(kModeLevelEditor); }
+void toObjectEditor() { switchEditor(kModeObjectEditor); }
+void toLevelEditor() { switchEditor(kModeLevelEditor); }
 
 constexpr ClickArea kArrows[] = {
     {{11, 116, 14, 120}, previousTile},   {{11, 121, 14, 125}, nextTile},
@@ -92,7 +88,6 @@ constexpr KeyAction kKeyActions[] = {
 // has goes back to the first entry.
 void limitCellsToFamily() {
   if (ChunkCell >= tileFamily().entryCount()) ChunkCell = 0;
-  BlockCell &= 3;
 }
 
 void drawNumber(const char* format, int value, int x, int y) {
@@ -174,11 +169,11 @@ void runPointerActions() {
 void runKeyActions() {
   for (const KeyAction& action : kKeyActions)
     if (KeyState.*action.key) {
-      if (!tileEditorKeyLatch) action.act();
-      tileEditorKeyLatch = 1;
+      if (!tileEditorKeyLatch.set) action.act();
+      tileEditorKeyLatch.set = true;
       return;
     }
-  tileEditorKeyLatch = 0;
+  tileEditorKeyLatch.set = false;
 }
 
 }  // namespace
@@ -187,6 +182,7 @@ void runKeyActions() {
 
 void runTileEditor() {
   using namespace tile_editor;
+  latchOnEntry(tileEditorKeyLatch, kModeTileEditor);
   limitCellsToFamily();
   drawSpriteOpaque(tileEditorSprites.background, 0, 0, 0, 0);
   drawColourLabels();

@@ -5,6 +5,7 @@
 // for the whole run, through editor switches and level changes.
 #include <cstdint>
 
+#include "editors/key_latch.h"
 #include "gfx/palette.h"
 
 extern int32_t SelectedTile;    // 0..1023
@@ -14,7 +15,7 @@ extern uint8_t BlockCell;       // pattern word 0..3 of SelectedBlock chosen in 
 extern uint8_t ChunkCell;       // entry of SelectedChunk chosen in select mode
 extern uint8_t SelectMode;      // 0 draw mode, 1 select mode
 extern uint8_t ChunkScrollX, ChunkScrollY;  // 0..8: first block column and row of a 256 x 256 chunk shown
-extern uint8_t tileEditorKeyLatch;          // a key action ran; cleared when no action key is held
+extern KeyLatch tileEditorKeyLatch;  // a key action ran; cleared when no action key is held
 extern DacEntry WorkingColour;              // screen colour SelectedColour, read every frame
 
 // One frame of the tile editor.

@@ -49,7 +49,5 @@ namespace tile_editor {
 // The tile at size, the block view and the chunk view, drawn by the level
 // renderers of the open game.
 void drawLevelViews();
-// The full-screen clip window, set when this editor hands over to another.
-void resetClipWindowForEditorSwitch();
 
 }  // namespace tile_editor

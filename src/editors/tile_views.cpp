@@ -47,6 +47,4 @@ void drawLevelViews() {
   drawChunkView(family);
 }
 
-void resetClipWindowForEditorSwitch() { resetClipWindow(); }
-
 }  // namespace tile_editor
