@@ -119,9 +119,6 @@ TEST_F(LevelPictureTest, ThePictureMatchesTheMapViewScreenByScreen) {
 TEST_F(LevelPictureTest, LevelsWithoutALayoutGiveNoPicture) {
   LevelPicture picture;
   EXPECT_FALSE(drawLevelPicture(picture));  // no game
-  GameType = kGameSonic3;
-  mapExtentX = 0x1000, mapExtentY = 0x800;
-  EXPECT_FALSE(drawLevelPicture(picture));
   GameType = kGameSonic3k;
   mapExtentX = 0;
   EXPECT_FALSE(drawLevelPicture(picture));
@@ -176,6 +173,7 @@ TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing)
   std::memset(&damaged[art], 0xFF, 64);  // a stream whose copies reach back before its start
   ASSERT_TRUE(fixtures::writeFileWhole("damaged.bin", damaged, error));
   ASSERT_TRUE(fixtures::writeFileWhole("short.gs0", Bytes(1000, 0), error));
+  ASSERT_TRUE(fixtures::writeFileWhole("empty.gs0", fixtures::buildSaveState(fixtures::Game::sonic3k, 0, 0), error));
   struct Case { const char* arguments; int status; const char* says; } cases[] = {
       {"render demo.bin demo.gs0 --game 'sonic 4' out.png", 2, "unknown game"},
       {"render demo.bin demo.gs0 --game 3 out.bmp", 2, ".png or .pcx"},
@@ -183,7 +181,7 @@ TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing)
       {"render missing.bin demo.gs0 --game 3 out.png", 1, "missing.bin"},
       {"render demo.bin short.gs0 --game 3 out.png", 1, "not a save state"},
       {"render damaged.bin demo.gs0 --game 3 out.png", 1, "level data damaged"},
-      {"render demo.bin demo.gs0 --game 'sonic 3' out.png", 1, "no layout"},
+      {"render demo.bin empty.gs0 --game 'sonic 3' out.png", 1, "no layout"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

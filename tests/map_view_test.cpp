@@ -115,26 +115,24 @@ TEST_F(MapViewTest, Sonic3kRowsFollowTheLayoutHeadersWidth) {
   putMarkedArt(s, LayoutFamily::sonic3k, 16);
   layoutRowLength = 5;
   for (int i = 0; i < 15; ++i) s[size_t(kSonic3kLayoutRows + i)] = uint8_t(i + 1);
-  useState(kGameSonic3k, s);
-  draw();
-  EXPECT_EQ(at(0, 0), 1);
-  EXPECT_EQ(at(300, 0), 3);
-  EXPECT_EQ(at(0, 130), 6);  // row 1 starts 5 bytes on
-  EXPECT_EQ(at(130, 130), 7);
+  for (uint32_t game : {kGameSonic3k, kGameSonic3}) {
+    SCOPED_TRACE(game);
+    useState(game, s);
+    draw();
+    EXPECT_EQ(at(0, 0), 1);
+    EXPECT_EQ(at(300, 0), 3);
+    EXPECT_EQ(at(0, 130), 6);  // row 1 starts 5 bytes on
+    EXPECT_EQ(at(130, 130), 7);
+  }
 }
 
-TEST_F(MapViewTest, GamesWithoutAMapViewDrawNothing) {
+TEST_F(MapViewTest, NothingIsDrawnWithNoGameOpen) {
   Bytes s(kSize, 0x11);
-  for (uint32_t game : {kGameNone, kGameSonic3}) {
-    SCOPED_TRACE(game);
-    resetFileSlots();
-    createFileSlots();
-    useState(game, s);
-    clearFrame(42);
-    DrawMapView(0);
-    DrawMapView(1);
-    for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(FrameBuffer[i], 42);
-  }
+  useState(kGameNone, s);
+  clearFrame(42);
+  DrawMapView(0);
+  DrawMapView(1);
+  for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(FrameBuffer[i], 42);
 }
 
 // At the right and bottom limits the view also reads the cell past the

@@ -40,7 +40,7 @@ struct SavedView {
 bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress) {
   picture = {};
   LayoutFamily family;
-  if (GameType == kGameSonic3 || !layoutFamilyOf(GameType, family)) return false;
+  if (!layoutFamilyOf(GameType, family)) return false;
   const int32_t w = mapExtentX, h = mapExtentY;
   if (w <= 0 || h <= 0 || int64_t(w) * h > kLargestPicture) return false;
   createFrameBuffer();

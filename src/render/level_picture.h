@@ -17,6 +17,6 @@ using PictureProgress = std::function<void(int32_t rowsDone, int32_t height)>;
 // Draws the picture screen by screen through the FrameBuffer (created if
 // needed), which holds the last screen afterwards. ScrollPosition,
 // EditorMode and the clip window are as they were before. False, with an
-// empty picture, for a level without a layout to draw (no map view for the
-// game, or an extent of 0) or one too large to hold (more than 256 MiB).
+// empty picture, for a level without a layout to draw (no game open, or an
+// extent of 0) or one too large to hold (more than 256 MiB).
 bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress = {});

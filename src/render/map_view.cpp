@@ -33,6 +33,7 @@ bool layoutPlace(LayoutPlace& p) {
     case kGameSonic1Jap:
     case kGameSonic1Usa: p = {LayoutFamily::sonic1, layoutSlot, kSonic1Layout, kSonic1LayoutRow, true}; return true;
     case kGameSonic2: p = {LayoutFamily::sonic2, layoutSlot, kSonic2Layout, kSonic2LayoutRow, false}; return true;
+    case kGameSonic3:  // the same layout in the same place; the level set-up reads its header as for "sonic 3k"
     case kGameSonic3k: p = {LayoutFamily::sonic3k, layoutSlot, kSonic3kLayoutRows, layoutRowLength, false}; return true;
     case kGameSonicCd: p = {LayoutFamily::sonicCd, dllSlot, cdLayoutOffset, 64, true}; return true;
     default: return false;

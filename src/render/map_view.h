@@ -18,8 +18,8 @@ extern uint8_t ShowHighPlane;
 // Draws every layout cell that can touch the screen at ScrollPosition for
 // one pass: plane 0 the low-priority tiles, 1 the high-priority ones (in the
 // main menu and the object editor; the other modes draw every tile in both).
-// Nothing is drawn for a game without a layout family of its own here (no
-// game, "sonic 3"). A cell that lies outside its slot draws nothing.
+// "sonic 3" is drawn as "sonic 3k", whose layout it shares; nothing is drawn
+// with no game open. A cell that lies outside its slot draws nothing.
 void DrawMapView(int plane);
 
 // The scroll step, only while editing (no menu or dialog open): left,
