@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/level_view_prep.h"
+#include "data/kosinski.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
@@ -454,4 +456,43 @@ TEST_F(LevelSetUpTest, DamagedFilesAreRefusedAndTheOpenLevelStaysAsItWas) {
       GameType = openGame;
     }
   }
+}
+
+TEST_F(LevelSetUpTest, Sonic3kLayoutAtTheImagesEndCopiesOnlyWhatTheImageHolds) {
+  Sonic3kRom rom = buildSonic3kRom();
+  // A 48 x 8 layout whose rows end with the image: the extra row the copy
+  // takes is not there.
+  const size_t at = rom.bytes.size();
+  rom.bytes.resize(at + 0x88 + 48 * 8, 0);
+  put16(rom.bytes, at, 48);
+  put16(rom.bytes, at + 4, 8);
+  for (size_t i = 0; i < 48 * 8; ++i) rom.bytes[at + 0x88 + i] = uint8_t(1 + i % 7);
+  put32(rom.bytes, 0x9D5C0, uint32_t(at));
+  Bytes state = buildSaveState(Game::sonic3k, 0, 0, &rom.levelArt[0], nullptr, 48, 8);
+  std::fill(state.begin() + si::kSonic3kLayoutRows, state.begin() + si::kSonic3kLayoutRows + 48 * 9, 0xEE);
+  ASSERT_EQ(open(kGameSonic3k, rom.bytes, state), 1) << levelSetUpDetail();
+  const Bytes s = slot(stateSlot);
+  EXPECT_TRUE(std::equal(s.begin() + si::kSonic3kLayoutRows, s.begin() + si::kSonic3kLayoutRows + 48 * 8,
+                         rom.bytes.begin() + long(at + 0x88)));
+  EXPECT_EQ(s[size_t(si::kSonic3kLayoutRows + 48 * 8)], 0xEE);
+}
+
+TEST_F(LevelSetUpTest, Sonic2StoreEntriesHoldNothingOfAnEarlierImagePastTheirStreams) {
+  const Sonic2Rom first = buildSonic2Rom();
+  ASSERT_EQ(open(kGameSonic2, first.bytes, buildSaveState(Game::sonic2, 0, 0)), 1);
+  // The second image's zone 0 art is 64 bytes long.
+  Bytes second = first.bytes;
+  const Bytes art(64, 0x37), packed = kosinskiEncodeBytes(art);
+  const size_t at = second.size();
+  second.insert(second.end(), packed.begin(), packed.end());
+  put32(second, 0x42594, uint32_t(at));
+  ASSERT_EQ(open(kGameSonic2, second, buildSaveState(Game::sonic2, 0, 0)), 1) << levelSetUpDetail();
+  EXPECT_EQ(sonic2Store.artLength[0], 64);
+  EXPECT_EQ(sonic2Store.artPackedLength[0], int32_t(packed.size()));
+  const Bytes s = slot(stateSlot);
+  EXPECT_EQ(s[si::kVideoRam + 63], 0x37);
+  EXPECT_TRUE(std::all_of(s.begin() + si::kVideoRam + 64, s.begin() + si::kVideoRam + 0x10000,
+                          [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(sonic2Store.packedArt[0] + packed.size(), sonic2Store.packedArt[0] + kSonic2ArtBytes,
+                          [](uint8_t b) { return b == 0; }));
 }
