@@ -425,3 +425,47 @@ TEST_F(OpenDialogTest, AReadOnlyFolderShowsOnlyTheWayBack) {
   });
   EXPECT_TRUE(ok);
 }
+
+TEST_F(OpenDialogTest, TheLevelDialogOpensASonicCdLevelFromTheGamesFolder) {
+  std::string error;
+  ASSERT_TRUE(fixtures::writeCdLevel((home / "Games" / "Sonic CD").string(), home.string(), {3, 2, 'c'}, "oem", 5,
+                                     error))
+      << error;
+  script.clicks(kGameRightX, kGameY, 4);
+  script.click(kFoldersX, kViewY);
+  script.click(kListX, rowY(1));  // ..\ games\ roms\ (home)
+  script.click(kOkX, kOkY);
+  script.click(kListX, rowY(1));  // sonic cd\ .
+  script.click(kOkX, kOkY);
+  script.click(kFilesX, kViewY);
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiCdOpenDialog);
+    EXPECT_EQ(fileCount, 1);
+    EXPECT_TRUE(shows("soniccd.exe", 13, rowY(0) - 4));
+  });
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);  // level 1 act 1 "a" has no files here
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiFailureMessage);
+    EXPECT_TRUE(shows(kFileNotReadMessage, 8, 94));
+    EXPECT_EQ(GameType, kGameNone);
+  });
+  script.click(100, 98);
+  script.then([&] { EXPECT_EQ(UiState, kUiCdOpenDialog); });
+  script.click(170, 108);   // level 3
+  script.click(187, 108);   // act 2
+  script.clicks(205, 108, 2);  // time c
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_NE(UiState, kUiCdOpenDialog);
+    EXPECT_NE(UiState, kUiFailureMessage);
+    EXPECT_EQ(GameType, kGameSonicCd);
+    EXPECT_EQ(currentZone, 3u);
+    EXPECT_EQ(currentAct, 2u);
+    EXPECT_STREQ(slotRecord(dllSlot)->longName, "dll32c.dll");
+    EXPECT_EQ(std::string(browseFolder), dosFolder(home / "Games" / "Sonic CD"));
+    EXPECT_EQ(fs::current_path(), home);
+  });
+  script.run();
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cd_level.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "gfx/font.h"
@@ -170,16 +171,26 @@ void openAsGeneral() {
   if (loadChosenFile() != kNoSlot) closeDialog();
 }
 
+// The failure box for a refused "sonic cd" level, back in the dialog showing.
+void reportCdFailure() {
+  const bool unread = std::strcmp(cdLevelError(), kCdFileNotRead) == 0;
+  reportFailure(unread ? kFileNotReadMessage : kLevelDamagedMessage, cdLevelErrorDetail(), UiState);
+}
+
 void openAsSaveState() {
-  if (GameType == kGameSonicCd) {
-    // Save states of the PC game are not read yet.
-    UiState = kUiNotImplemented;
-    return;
-  }
   const uint8_t slot = loadChosenFile();
   if (slot == kNoSlot) return;
   const uint8_t previous = stateSlot;
   stateSlot = slot;
+  if (GameType == kGameSonicCd) {
+    if (!setUpCdLevel(cdRelease == 1 ? CdRelease::dx : CdRelease::oem)) {
+      stateSlot = previous;
+      reportCdFailure();
+      return;
+    }
+    closeDialog();
+    return;
+  }
   if (!setUpLevel()) {
     stateSlot = previous;
     const std::string reason = std::string(chosenFileName) + ": " + levelSetUpDetail();
@@ -220,8 +231,16 @@ bool isSonicCdProgram(const char* name) {
 void pressLevelOk() {
   goToChosenFolder();
   if (!isSonicCdProgram(chosenFileName)) return;
-  // Reading the PC game's level files is not offered yet.
-  UiState = kUiNotImplemented;
+  // The game folder is the browse location: the folder the program was picked in.
+  cdLevelChoice.level = cdLevelIndex + 1;
+  cdLevelChoice.act = cdActIndex + 1;
+  cdLevelChoice.timeIndex = cdTimeIndex;
+  cdLevelChoice.release = cdRelease == 1 ? CdRelease::dx : CdRelease::oem;
+  if (!openCdLevel()) {
+    reportCdFailure();
+    return;
+  }
+  closeDialog();
 }
 
 // ---- The shared click areas -------------------------------------------------------
