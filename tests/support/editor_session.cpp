@@ -1,6 +1,12 @@
 #include "support/editor_session.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "core/app.h"
+#include "data/cd_level.h"
+#include "data/level_values.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "gfx/font.h"
@@ -33,6 +39,44 @@ const LevelFiles& sonic3kLevel() {
   return files;
 }
 
+const LevelFiles& sonicCdLevel() {
+  static const LevelFiles files{kGameSonicCd, {}, {}};
+  return files;
+}
+
+namespace {
+
+Bytes readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void fillRole(uint8_t& role, const Bytes& bytes) {
+  role = allocateSlot();
+  fillSlot(role, bytes);
+}
+
+}  // namespace
+
+// The level's files as the level dialog reads them, the tile file already
+// expanded, then the set-up.
+void EditorSession::openCdLevelFiles() {
+  const CdLevelKey key{1, 1, 'a'};
+  std::string error;
+  const std::filesystem::path game = folder.path() / "game";
+  ASSERT_TRUE(writeCdLevel(game.string(), folder.path().string(), key, "oem", 4, error)) << error;
+  const std::filesystem::path level = game / "r1" / "11a";
+  fillRole(dllSlot, readWhole(level / "dll11a.dll"));
+  fillRole(blockSlot, readWhole(level / "t11a.map"));
+  fillRole(chunkSlot, readWhole(level / "map11a.bin"));
+  fillRole(artSlot, cdTileFile(key, 4));
+  GameType = kGameSonicCd;
+  currentZone = 1;
+  currentAct = 1;
+  currentTimeIndex = 0;
+  ASSERT_EQ(setUpCdLevel(CdRelease::oem), 1) << cdLevelErrorDetail();
+}
+
 EditorSession::EditorSession() {
   copyInterfacePictures();
   host.onFrame([this](int frame) {
@@ -46,7 +90,9 @@ EditorSession::EditorSession() {
 void EditorSession::run(const LevelFiles& level, uint8_t mode, int frames) {
   host.pressKey(frames - 1, 0x01);
   startUp();
-  if (level.game != kGameNone) {
+  if (level.game == kGameSonicCd) {
+    openCdLevelFiles();
+  } else if (level.game != kGameNone) {
     romSlot = allocateSlot();
     fillSlot(romSlot, level.rom);
     stateSlot = allocateSlot();

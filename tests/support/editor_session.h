@@ -21,10 +21,13 @@ struct LevelFiles {
   uint32_t game = 0;
   fixtures::Bytes rom, state;
 };
-// "sonic 2" zone 0 act 0 (the demo level), "sonic 1 usa", "sonic 3k".
+// "sonic 2" zone 0 act 0 (the demo level), "sonic 1 usa" zone 0 act 0,
+// "sonic 3k" zone 1 act 0; "sonic cd" level 1 act 1 "a" of the "oem"
+// release, written into the test's folder when the session starts.
 const LevelFiles& sonic2Level();
 const LevelFiles& sonic1Level();
 const LevelFiles& sonic3kLevel();
+const LevelFiles& sonicCdLevel();
 
 class EditorSession : public ProgramTest {
  protected:
@@ -58,6 +61,7 @@ class EditorSession : public ProgramTest {
   std::string textAt(int x, int y, int length) const;
 
  private:
+  void openCdLevelFiles();
   std::map<int, std::vector<std::function<void()>>> checks_;
   std::function<void()> prepare_;
   int pointerX_ = 160, pointerY_ = 100;

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/level_objects.h"
+#include "data/object_lists.h"
+#include "data/slots.h"
+#include "editors/level_editor.h"
+#include "editors/object_editor.h"
+#include "editors/object_options.h"
+#include "render/map_view.h"
+#include "support/editor_session.h"
+#include "ui/shared_state.h"
+
+using namespace keys;
+
+namespace {
+
+// The demo level has 6 objects (0..5), 4 rings (6..9) and the sonic start
+// (10). Tests put the entries they look at on the first screen; the others
+// lie far to the right, in order.
+class ObjectEditorTest : public EditorSession {
+ protected:
+  static constexpr int kRing0 = 6, kStart = 10;
+  void place(int index, int32_t x, int32_t y, int32_t id = 1, int32_t subtype = 0) {
+    levelObjects[index].x = x;
+    levelObjects[index].y = y;
+    levelObjects[index].id = id;
+    levelObjects[index].subtype = subtype;
+  }
+  // Moves every object and ring out of the first screen, keeping them sorted.
+  void clearFirstScreen() {
+    for (int i = 0; i < objectCount + ringCount; ++i) place(i, 0x2000 + 0x40 * i, 0x300);
+    place(kStart, 0x1F00, 0x300);
+  }
+  LevelObject& entry(int index) { return levelObjects[index]; }
+};
+
+TEST_F(ObjectEditorTest, HitBoxesAreStrictAndListedEntriesWrapTheirPositionBits) {
+  run(sonic2Level(), kModeObjectEditor, 2);
+  ASSERT_EQ(objectCount, 6);
+  ASSERT_EQ(ringCount, 4);
+  clearFirstScreen();
+  place(0, 100, 0x3100);           // object, position 0x100, top bits 3
+  entry(kStart) = {200, 0x3100, 0, 0, 0, 0};  // a start entry uses its whole y
+  const struct {
+    int wx, wy, hit;
+  } kCases[] = {
+      {92, 0x100, kNoEntry}, {93, 0x100, 0},      {107, 0x100, 0},        {108, 0x100, kNoEntry},
+      {100, 0xF8, kNoEntry}, {100, 0xF9, 0},      {100, 0x107, 0},        {100, 0x108, kNoEntry},
+      {100, 0x3100, kNoEntry}, {200, 0x3100, kStart}, {200, 0x100, kNoEntry}, {192, 0x3100, kNoEntry},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(entryAt(c.wx, c.wy), c.hit) << c.wx << ", " << std::hex << c.wy;
+  // A y position below 8 wraps its lower bound: such an entry cannot be hit.
+  place(0, 100, 0x0004);
+  EXPECT_EQ(entryAt(100, 4), kNoEntry);
+}
+
+TEST_F(ObjectEditorTest, TheUpperOfTwoRingsOnTopOfEachOtherIsHoveredAndDragged) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(kRing0 + 0, 100, 0x1080);
+    place(kRing0 + 1, 100, 0x2080);
+  });
+  pointAt(-1, 100, 0x80);
+  at(3, [&] {
+    EXPECT_EQ(textAt(0, 180, 3), "02 ");
+    EXPECT_EQ(textAt(0, 190, 5), "ring ");
+  });
+  leftDown(3);
+  pointAt(6, 140, 0x80 + 20);
+  buttonsUp(8);
+  run(sonic2Level(), kModeObjectEditor, 11);
+  // The moved ring sorts after the one left behind.
+  EXPECT_EQ(entry(kRing0).x, 100);
+  EXPECT_EQ(entry(kRing0).y, 0x1080);
+  EXPECT_EQ(entry(kRing0 + 1).x, 140);
+  EXPECT_EQ(entry(kRing0 + 1).y, 0x2080 + 20);
+}
+
+TEST_F(ObjectEditorTest, DraggingOnAGridOf16KeepsPositionsOnTheGridAndTheTopBits) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x60, 0x5070);
+  });
+  for (int f : {1, 3, 5, 7}) tap(f, kV);
+  at(10, [&] { EXPECT_EQ(textAt(0, 32, 17), "snap-to grid: 16 "); });
+  pointAt(9, 0x63, 0x74);  // grabbed 3 right of and 4 below the entry
+  leftDown(11);
+  pointAt(13, 0x63 + 37, 0x74 + 21);
+  pointAt(15, 0x63 + 37 + 5, 0x74 + 21 + 9);
+  buttonsUp(17);
+  run(sonic2Level(), kModeObjectEditor, 20);
+  EXPECT_EQ(objectEditor.snapExponent, 4);
+  EXPECT_EQ(entry(0).x, 0x80);    // 0x60 + 42 = 0x8A on the grid
+  EXPECT_EQ(entry(0).y, 0x5080);  // 0x5070 + 30 = 0x508E on the grid, top bits 5 kept
+}
+
+TEST_F(ObjectEditorTest, ReleasingADragReSortsInTheFirstFrameWithTheButtonUp) {
+  std::vector<int32_t> xOfFirst;
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x40, 0x60, 0x11);
+    place(1, 0x80, 0x60, 0x22);
+    place(2, 0xC0, 0x60, 0x33);
+  });
+  pointAt(-1, 0xC0, 0x60);
+  leftDown(2);
+  pointAt(4, 0x20, 0x60);  // object 2 now left of object 0
+  buttonsUp(6);
+  for (int f = 5; f < 10; ++f) at(f, [&, f] { xOfFirst.push_back(entry(0).x); });
+  run(sonic2Level(), kModeObjectEditor, 10);
+  // The poll of pass 7 sees the button up; pass 8 is the first to see it
+  // before its hover step, and sorts.
+  EXPECT_EQ(xOfFirst, (std::vector<int32_t>{0x40, 0x40, 0x40, 0x20, 0x20}));
+  EXPECT_EQ(entry(0).id, 0x33);
+  EXPECT_EQ(entry(1).id, 0x11);
+  EXPECT_EQ(entry(2).id, 0x22);
+}
+
+TEST_F(ObjectEditorTest, KeysStepIdsSubtypesAndTopBitsOncePerPressWithinTheirLimits) {
+  struct Case {
+    const char* what;
+    int index;
+    LevelObject start;
+    uint8_t key;
+    int presses;
+    LevelObject end;
+  };
+  const Case kCases[] = {
+      {"Z at id 0xFF", 0, {0x30, 0x0060, 0xFF, 7, 0, 0}, kZ, 1, {0x30, 0x0060, 0xFF, 7, 0, 0}},
+      {"A at id 0", 1, {0x60, 0x1060, 0x00, 7, 0, 0}, kA, 1, {0x60, 0x1060, 0x00, 7, 0, 0}},
+      {"C twice from 0xE063", 2, {0x90, 0xE063, 0x10, 7, 0, 0}, kC, 2, {0x90, 0xF063, 0x10, 7, 0, 0}},
+      {"D on an object", 3, {0xC0, 0x2063, 0x10, 7, 0, 0}, kD, 1, {0xC0, 0x1063, 0x10, 7, 0, 0}},
+      {"X at subtype 0xFF", 4, {0xF0, 0x0060, 0x05, 0xFF, 0, 0}, kX, 1, {0xF0, 0x0060, 0x05, 0xFF, 0, 0}},
+      {"S twice", 5, {0x120, 0x0060, 0x05, 0x01, 0, 0}, kS, 2, {0x120, 0x0060, 0x05, 0x00, 0, 0}},
+      {"A on a ring with top bits 0", kRing0, {0x30, 0x00A0, 0, 0, 0, 0}, kA, 1, {0x30, 0x00A0, 0, 0, 0, 0}},
+      {"Z twice on a ring", kRing0 + 1, {0x60, 0x10A0, 0, 0, 0, 0}, kZ, 2, {0x60, 0x30A0, 0, 0, 0, 0}},
+      {"D on a ring", kRing0 + 2, {0x90, 0x20A0, 0, 0, 0, 0}, kD, 1, {0x90, 0x20A0, 0, 0, 0, 0}},
+      {"C on the start", kStart, {0xC0, 0x00A0, 0, 0, 0, 0}, kC, 1, {0xC0, 0x00A0, 0, 0, 0, 0}},
+  };
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    for (const Case& c : kCases) entry(c.index) = c.start;
+  });
+  int frame = 1;
+  for (const Case& c : kCases) {
+    const bool listed = c.index != kStart;
+    pointAt(frame, c.start.x, listed ? c.start.y & 0xFFF : c.start.y);
+    frame += 2;
+    for (int p = 0; p < c.presses; ++p) {
+      press(frame, c.key);
+      release(frame + 4, c.key);  // held five frames: one step
+      frame += 6;
+    }
+  }
+  run(sonic2Level(), kModeObjectEditor, frame + 2);
+  for (const Case& c : kCases) {
+    const LevelObject& e = entry(c.index);
+    EXPECT_EQ(std::vector<int32_t>({e.x, e.y, e.id, e.subtype}),
+              std::vector<int32_t>({c.end.x, c.end.y, c.end.id, c.end.subtype}))
+        << c.what;
+  }
+}
+
+TEST_F(ObjectEditorTest, HoldingZRaisesTheIdByExactlyOne) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x60, 0x60, 0x25, 2);
+  });
+  pointAt(-1, 0x60, 0x60);
+  press(2, kZ);
+  release(30, kZ);
+  run(sonic2Level(), kModeObjectEditor, 33);
+  EXPECT_EQ(entry(0).id, 0x26);
+}
+
+TEST_F(ObjectEditorTest, VNineTimesEndsAtAGridOf256) {
+  for (int f = 1; f < 19; f += 2) tap(f, kV);
+  at(21, [&] { EXPECT_EQ(textAt(0, 32, 18), "snap-to grid: 256 "); });
+  run(sonic2Level(), kModeObjectEditor, 23);
+  EXPECT_EQ(objectEditor.snapExponent, 8);
+}
+
+TEST_F(ObjectEditorTest, StatusLinesNameTheHoveredEntry) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x40, 0x2060, 0x26, 0x05);
+    place(kRing0, 0x80, 0x7060);
+    entry(kStart) = {0xC0, 0x0060, 0, 0, 0, 0};
+  });
+  pointAt(-1, 200, 150);  // over nothing
+  at(2, [&] {
+    EXPECT_EQ(textAt(0, 16, 2), "6 ");
+    EXPECT_EQ(textAt(0, 24, 9), "00000000 ");
+    EXPECT_EQ(textAt(0, 32, 15), "snap-to grid: 1");
+    EXPECT_EQ(textAt(0, 190, 8), "        ");
+  });
+  pointAt(2, 0x40, 0x60);
+  at(5, [&] {
+    EXPECT_EQ(textAt(0, 16, 9), "00402060 ");
+    EXPECT_EQ(textAt(0, 180, 9), "26 05 02 ");
+    EXPECT_EQ(textAt(0, 190, 24), "monitor- super sneakers ");
+  });
+  pointAt(5, 0x80, 0x60);
+  at(8, [&] {
+    EXPECT_EQ(textAt(0, 16, 9), "00807060 ");
+    EXPECT_EQ(textAt(0, 180, 3), "07 ");
+    EXPECT_EQ(textAt(0, 190, 5), "ring ");
+  });
+  pointAt(8, 0xC0, 0x60);
+  at(11, [&] {
+    EXPECT_EQ(textAt(0, 16, 9), "00c00060 ");
+    EXPECT_EQ(textAt(0, 180, 9), "00 00 00 ");
+    EXPECT_EQ(textAt(0, 190, 12), "sonic start ");
+  });
+  run(sonic2Level(), kModeObjectEditor, 13);
+}
+
+TEST_F(ObjectEditorTest, Sonic3kShowsTheKnucklesStartAndSonic1ObjectsAreUnknown) {
+  beforeFirstPass([&] {
+    ASSERT_EQ(objectCount, 7);
+    ASSERT_EQ(ringCount, 5);
+    entry(objectCount + ringCount + 1) = {0x40, 0x0060, 0, 0, 0, 0};
+  });
+  pointAt(-1, 0x40, 0x60);
+  at(3, [&] { EXPECT_EQ(textAt(0, 190, 15), "knuckles start "); });
+  run(sonic3kLevel(), kModeObjectEditor, 5);
+}
+
+TEST_F(ObjectEditorTest, Sonic1ObjectsAreNamedUnknown) {
+  beforeFirstPass([&] {
+    ASSERT_EQ(ringCount, 0);
+    place(0, 0x40, 0x60, 0x26, 0x05);
+  });
+  pointAt(-1, 0x40, 0x60);
+  at(3, [&] {
+    EXPECT_EQ(textAt(0, 180, 9), "26 05 00 ");
+    EXPECT_EQ(textAt(0, 190, 8), "unknown ");
+  });
+  run(sonic1Level(), kModeObjectEditor, 5);
+}
+
+TEST_F(ObjectEditorTest, SonicCdStepsItsOwnBytesAndShowsThem) {
+  beforeFirstPass([&] {
+    ASSERT_GT(objectCount, 0);
+    levelObjects[0] = {0x40, 0x0060, 0x05, 0x00, 0x07, 0xFF};
+  });
+  pointAt(-1, 0x40, 0x60);
+  tap(2, kB);
+  tap(4, kB);
+  tap(6, kH);
+  tap(8, kN);  // extra2 at 0xFE + 1
+  tap(10, kN);  // stays at 0xFF
+  at(13, [&] { EXPECT_EQ(textAt(0, 180, 15), "05 00 00 09 ff "); });
+  run(sonicCdLevel(), kModeObjectEditor, 15);
+  EXPECT_EQ(levelObjects[0].extra1, 0x09);
+  EXPECT_EQ(levelObjects[0].extra2, 0xFF);
+}
+
+TEST_F(ObjectEditorTest, GAndBAreNoKeysOutsideSonicCd) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x40, 0x60, 0x05);
+  });
+  pointAt(-1, 0x40, 0x60);
+  press(2, kG);  // not a key here, so the latch is clear for Z
+  press(4, kZ);
+  run(sonic2Level(), kModeObjectEditor, 7);
+  EXPECT_EQ(entry(0).id, 0x06);
+}
+
+TEST_F(ObjectEditorTest, RightClickOpensTheMenuBarOnlyOverEmptySpace) {
+  std::vector<uint32_t> states;
+  for (int f = 0; f < 12; ++f) at(f, [&] { states.push_back(UiState); });
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x40, 0x60);
+  });
+  pointAt(-1, 0x40, 0x60);
+  rightClickAt(2);
+  pointAt(5, 200, 150);
+  rightClickAt(6);
+  run(sonic2Level(), kModeObjectEditor, 12);
+  EXPECT_EQ(std::count(states.begin(), states.begin() + 8, kUiMenuBar), 0);
+  EXPECT_EQ(states[8], kUiMenuBar);
+}
+
+TEST_F(ObjectEditorTest, PSwitchesToTheLevelEditorAndAHeldKeyActsOnce) {
+  std::vector<int> modes;
+  for (int f = 0; f < 12; ++f) at(f, [&] { modes.push_back(EditorMode); });
+  press(1, kP);
+  release(8, kP);
+  run(sonic2Level(), kModeObjectEditor, 12);
+  EXPECT_EQ(modes[1], kModeObjectEditor);
+  EXPECT_EQ(std::vector<int>(modes.begin() + 2, modes.end()), std::vector<int>(10, kModeLevelEditor));
+}
+
+TEST_F(ObjectEditorTest, ALevelWithoutEntriesShowsItsCountAndTakesKeys) {
+  // "sonic 1 jap" has no lists: no objects, rings or start entries.
+  LevelFiles jap = sonic1Level();
+  jap.game = kGameSonic1Jap;
+  leftDown(1);
+  for (int f = 2; f < 14; f += 2) tap(f, f % 4 ? kZ : kC);
+  at(15, [&] { EXPECT_EQ(textAt(0, 16, 2), "0 "); });
+  run(jap, kModeObjectEditor, 17);
+  EXPECT_EQ(objectCount, 0);
+  EXPECT_EQ(entryKind(0), EntryKind::none);
+  EXPECT_EQ(objectEditor.hovered, kNoEntry);
+}
+
+TEST_F(ObjectEditorTest, AFullArraySortsAndDragsWithinItsBounds) {
+  beforeFirstPass([&] {
+    objectCount = kObjectListCapacity;
+    ringCount = 0;
+    for (int i = 0; i < objectCount; ++i) levelObjects[i] = {0x3000 - i, 0x200, 1, 0, 0, 0};
+    levelObjects[objectCount] = {0x40, 0x60, 0, 0, 0, 0};  // the sonic start
+    levelObjects[objectCount + 1] = {0x7777, 0x7777, 0, 0, 0, 0};
+  });
+  pointAt(-1, 0x40, 0x60);
+  leftDown(2);
+  pointAt(4, 0x48, 0x64);
+  buttonsUp(5);
+  tap(7, kZ);
+  run(sonic2Level(), kModeObjectEditor, 10);
+  for (int i = 1; i < objectCount; ++i) ASSERT_LE(levelObjects[i - 1].x, levelObjects[i].x) << i;
+  EXPECT_EQ(levelObjects[objectCount].x, 0x48);
+  EXPECT_EQ(levelObjects[objectCount].y, 0x64);
+  EXPECT_EQ(levelObjects[objectCount + 1].x, 0x7777);
+}
+
+}  // namespace
