@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/cd_level.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
@@ -18,6 +19,7 @@
 #include "data/state_image.h"
 #include "fixtures/game_files.h"
 #include "support/program_fixture.h"
+#include "ui/file_browser.h"
 
 using fixtures::Bytes;
 namespace si = state_image;
@@ -260,4 +262,46 @@ TEST_F(SaveLevelTest, ASaveThatCannotWriteSaysSoAndLeavesTheFiles) {
   GameType = kGameNone;
   EXPECT_EQ(saveLevel(), 0);
   EXPECT_NE(std::string(saveFailureDetail()), "");
+}
+
+TEST_F(SaveLevelTest, SonicCdSavesIntoTheLevelFolderAndTheLevelOpensAgainWithTheEdits) {
+  createBrowserLists();
+  ASSERT_EQ(takeCurrentFolderAsHome(), 1);
+  const fixtures::CdLevelKey key{3, 2, 'c'};
+  std::string error;
+  ASSERT_TRUE(fixtures::writeCdLevel(folder.file("Sonic CD"), folder.path().string(), key, "oem", 4, error)) << error;
+  browseDrive = 'C';
+  std::snprintf(browseFolder, sizeof browseFolder, "%s", dosFolder(folder.path() / "Sonic CD").c_str());
+  cdLevelChoice = {key.level, key.act, key.time - 'a', CdRelease::oem};
+  ASSERT_EQ(openCdLevel(), 1) << cdLevelErrorDetail();
+  const fs::path level = folder.path() / "Sonic CD" / "r3" / "32c";
+  const Bytes packedTiles = fileBytes((level / "tcmp32c.cm_").string());
+
+  levelObjects[1].x += 0x30;
+  levelObjects[1].extra2 ^= 0x5;
+  const LevelObject object = levelObjects[1];
+  slotBytes(dllSlot)[size_t(cdLayoutOffset + 64 * 2 + 9)] = 0x07;
+  slotBytes(blockSlot)[8 * 3 + 1] ^= 0x40;
+  slotBytes(chunkSlot)[512 * 1 + 6] ^= 0x02;
+  slotBytes(artSlot)[size_t(cdTileDataOffset + 32 * 4 + 2)] ^= 0x9C;
+
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  const Bytes dll(slotBytes(dllSlot).begin(), slotBytes(dllSlot).end());
+  const Bytes blocks(slotBytes(blockSlot).begin(), slotBytes(blockSlot).end());
+  const Bytes chunks(slotBytes(chunkSlot).begin(), slotBytes(chunkSlot).end());
+  const Bytes tiles(slotBytes(artSlot).begin(), slotBytes(artSlot).end());
+  EXPECT_EQ(fileBytes((level / "tcmp32c.cm_.bak").string()), packedTiles);
+  for (const char* name : {"dll32c.dll.bak", "t32c.map.bak", "map32c.bin.bak"})
+    EXPECT_TRUE(fs::exists(level / name)) << name;
+
+  // Opening the level again reads and expands the saved files.
+  resetLevelObjects();
+  ASSERT_EQ(openCdLevel(), 1) << cdLevelErrorDetail();
+  EXPECT_EQ(Bytes(slotBytes(dllSlot).begin(), slotBytes(dllSlot).end()), dll);
+  EXPECT_EQ(Bytes(slotBytes(blockSlot).begin(), slotBytes(blockSlot).end()), blocks);
+  EXPECT_EQ(Bytes(slotBytes(chunkSlot).begin(), slotBytes(chunkSlot).end()), chunks);
+  EXPECT_EQ(Bytes(slotBytes(artSlot).begin(), slotBytes(artSlot).end()), tiles);
+  EXPECT_EQ(dll[size_t(cdLayoutOffset + 64 * 2 + 9)], 0x07);
+  EXPECT_EQ(levelObjects[1].x, object.x);
+  EXPECT_EQ(levelObjects[1].extra2, object.extra2);
 }

@@ -1,10 +1,12 @@
 #include "data/save_level.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "data/cd_level.h"
 #include "data/kosinski.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
@@ -13,6 +15,7 @@
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "data/state_image.h"
+#include "data/szdd.h"
 #include "data/write_back.h"
 
 namespace fs = std::filesystem;
@@ -117,22 +120,41 @@ std::vector<uint8_t> slotsToWrite() {
   }
 }
 
+// The tiles go back packed into the game's own "tcmp%d%d%c.cm_" in the level
+// folder, the file the editor expanded them from.
+int saveCdTiles(int written) {
+  std::span<uint8_t> tiles = slotBytes(artSlot);
+  if (tiles.empty()) return 1;
+  char name[32];
+  std::snprintf(name, sizeof name, "tcmp%u%u%c.cm_", currentZone, currentAct, char('a' + currentTimeIndex));
+  const std::string path = hostFilePath(cdGameDrive, cdLevelFolder, name);
+  if (path.empty()) return fail(kSomeWritten, std::string("no level folder for ") + name);
+  std::string why;
+  if (!writeFileSafely(path, szddPack(tiles, 'p'), why)) return fail(written ? kSomeWritten : kNothingWritten, why);
+  return 1;
+}
+
 }  // namespace
+
+std::string hostFilePath(char drive, const char* folder, const char* name) {
+  // Drive C: is the host's root; folders are written with backslashes.
+  if (std::toupper(static_cast<unsigned char>(drive)) != 'C' || !name[0]) return "";
+  fs::path at("/");
+  const std::string path(folder);
+  size_t from = 0;
+  while (from < path.size()) {
+    size_t to = path.find('\\', from);
+    if (to == std::string::npos) to = path.size();
+    if (to > from) at = entryIn(at, path.substr(from, to - from));
+    from = to + 1;
+  }
+  return entryIn(at, name).string();
+}
 
 std::string slotFilePath(uint8_t slot) {
   const FileSlot* s = slotRecord(slot);
-  if (!s || s->size <= 0 || !s->longName[0]) return "";
-  // Drive C: is the host's root; folders are written with backslashes.
-  fs::path at("/");
-  std::string folder(s->directory);
-  size_t from = 0;
-  while (from < folder.size()) {
-    size_t to = folder.find('\\', from);
-    if (to == std::string::npos) to = folder.size();
-    if (to > from) at = entryIn(at, folder.substr(from, to - from));
-    from = to + 1;
-  }
-  return entryIn(at, s->longName).string();
+  if (!s || s->size <= 0) return "";
+  return hostFilePath(s->drive, s->directory, s->longName);
 }
 
 int saveLevel() {
@@ -148,6 +170,7 @@ int saveLevel() {
     if (!writeFileSafely(path, slotBytes(slot), why)) return fail(written ? kSomeWritten : kNothingWritten, why);
     ++written;
   }
+  if (GameType == kGameSonicCd) return saveCdTiles(written);
   return 1;
 }
 

@@ -11,7 +11,8 @@
 //                  "sonic 3k").
 //   "sonic 1 jap", "sonic 3"  the ROM image and the save state as they are.
 //   "sonic cd"     objects and layout in the level library, blocks in the
-//                  block map, chunks in the chunk map, each written.
+//                  block map, chunks in the chunk map, each written; the
+//                  tiles packed again into the level's "tcmp*.cm_".
 // The ROM images of "sonic 1" and "sonic 2" get their header's end address
 // and checksum set, so that the game starts.
 #include <cstdint>
@@ -24,6 +25,9 @@ int saveLevel();
 const char* saveFailureMessage();
 const char* saveFailureDetail();
 
+// The host path of file `name` in `folder` ("\a\b\") of `drive`, each name
+// matched without regard to case; "" for a drive that does not exist.
+std::string hostFilePath(char drive, const char* folder, const char* name);
 // The host path of the file a slot was read from; "" when the slot names
 // no file.
 std::string slotFilePath(uint8_t slot);
