@@ -302,6 +302,8 @@ TEST_F(LevelSetUpTest, GamesWithoutTablesReadNoOffsetsLeftByTheLevelBefore) {
     EXPECT_EQ(ringCount, 0);
     EXPECT_EQ(objectListOffset, 0);
     EXPECT_EQ(sonicStartOffset, 0);
+    EXPECT_EQ(levelObjects[0].x, 0);  // no entry of the level before is left in the array
+    EXPECT_EQ(levelObjects[0].id, 0);
     EXPECT_STREQ(levelName, "");
     EXPECT_EQ(layoutRowLength, game == kGameSonic3 ? 40 : 128);
     const Bytes before = slot(romSlot);

@@ -1,5 +1,6 @@
 #include "data/object_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,7 @@ uint16_t storedWord(int32_t value) { return value < 0 ? 0 : value > 0xFFFF ? 0xF
 
 ObjectListRead readObjectLists(const ObjectListSource& source, LevelObject* out) {
   ObjectListRead r;
+  std::fill(out, out + kMaxLevelObjects, LevelObject{});  // nothing of an earlier level stays behind
   if (source.objectOffset == 0) return r;
   const int entryBytes = source.cdEntries ? kCdObjectBytes : kMegaDriveObjectBytes;
   const int objects =

@@ -43,8 +43,9 @@ struct ObjectListRead {
   const char* damage = nullptr;    // why the lists cannot be read, or null
 };
 
-// Reads the lists into `out` (which holds kMaxLevelObjects records). On
-// damage `out` may be partly written; callers read into a spare array.
+// Reads the lists into `out` (which holds kMaxLevelObjects records, all
+// cleared first). On damage `out` may be partly written; callers read into
+// a spare array.
 ObjectListRead readObjectLists(const ObjectListSource& source, LevelObject* out);
 
 // The open level's lists, from the level values and GameType: objects,
