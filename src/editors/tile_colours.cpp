@@ -3,7 +3,6 @@
 // through the console's eight levels.
 #include <cstdio>
 
-#include "data/edit_history.h"
 #include "data/level_values.h"
 #include "editors/tile_data.h"
 #include "editors/tile_editor.h"
@@ -19,18 +18,7 @@ constexpr Rect kColourGrid{1, 19, 143, 90};
 uint8_t raise(uint8_t v) { return v + 8 > 63 ? 0 : uint8_t(v + 8); }
 uint8_t lower(uint8_t v) { return v < 8 ? 59 : uint8_t(v - 8); }
 
-// Writes WorkingColour to the screen and stores its colour word. Colour 0
-// of the four lines is one backdrop colour, above and under water.
-void applyWorkingColour() {
-  const int c = SelectedColour;
-  if (c % 16 == 0) {
-    const int first = c < 64 ? 0 : 64;
-    for (int line = 0; line < 4; ++line) writeScreenColour(first + 16 * line, WorkingColour);
-  } else {
-    writeScreenColour(c, WorkingColour);
-  }
-  storeColourWord(c, WorkingColour);
-}
+void applyWorkingColour() { changeLevelColour(SelectedColour, WorkingColour); }
 
 void redLower() { WorkingColour.red = lower(WorkingColour.red); applyWorkingColour(); }
 void redRaise() { WorkingColour.red = raise(WorkingColour.red); applyWorkingColour(); }

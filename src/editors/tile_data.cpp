@@ -153,7 +153,14 @@ bool colourWordAt(int colour, uint8_t& slot, int32_t& offset) {
   return slotHolds(slot, offset, 2);
 }
 
-void storeColourWord(int colour, DacEntry value) {
+void changeLevelColour(int colour, DacEntry value) {
+  if (colour < 0 || colour > 127) return;
+  if (colour % 16 == 0) {
+    const int first = colour < 64 ? 0 : 64;
+    for (int line = 0; line < 4; ++line) writeScreenColour(first + 16 * line, value);
+  } else {
+    writeScreenColour(colour, value);
+  }
   uint8_t slot;
   int32_t offset;
   if (!colourWordAt(colour, slot, offset)) return;

@@ -51,8 +51,9 @@ void writeLevelWord(const LevelWord& word, uint16_t value);
 // The slot and offset of colour c's word (0..127); false when the colour
 // has no stored word in the open level.
 bool colourWordAt(int colour, uint8_t& slot, int32_t& offset);
-// Stores a screen colour as the colour word of colour c: the lower nibble
-// of the high byte and the low byte change, the upper nibble of the high
-// byte is kept. Nothing is stored when the colour has no word. The one
-// place colour words are written.
-void storeColourWord(int colour, DacEntry value);
+// Changes colour c (0..127) of the level: the screen entry (colour 0 of
+// the four lines is one backdrop, so all four of them above or under
+// water) and its colour word, whose high byte keeps its upper nibble.
+// Nothing is stored when the colour has no word. The one place colours
+// are changed.
+void changeLevelColour(int colour, DacEntry value);
