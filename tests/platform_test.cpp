@@ -33,7 +33,7 @@ TEST_F(PlatformTest, DacWritesAndReadsThreeComponentsPerEntryAndAdvances) {
 }
 
 TEST_F(PlatformTest, UnknownPortsReadFFAndIgnoreWrites) {
-  for (uint16_t port : {0x0000, 0x0278, 0x3B0, 0xFFFF}) {
+  for (uint16_t port : {0x0100, 0x0278, 0x3B0, 0xFFFF}) {
     outp(port, 0x12);
     EXPECT_EQ(inp(port), 0xFF) << port;
   }

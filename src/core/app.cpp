@@ -1,6 +1,7 @@
 #include "core/app.h"
 
 #include "core/level_view_prep.h"
+#include "core/sound_cues.h"
 #include "data/cd_level.h"
 #include "data/edit_history.h"
 #include "data/level_objects.h"
@@ -81,6 +82,7 @@ void resetProgramState() {
   resetBoxes();
   resetOpenDialogs();
   tickerX = 320;
+  resetSoundCues();
   ringSoundOff = themeSoundOff = 0;
   screenOfLastPass = 255;
 }
@@ -93,6 +95,7 @@ void startUp() {
   UiState = kUiOpenDialog;
   prepareRomDialog();
   prepareTicker();
+  startSound();
   installKeyboard();
   resetMouse();
   setVideoMode(0x13);
@@ -127,6 +130,7 @@ void runMainLoopPass() {
 
 void shutDown() {
   fadeToBlack();
+  stopSound();
   restoreTimer();
   restoreKeyboard();
   setVideoMode(3);

@@ -70,6 +70,18 @@ bool HeadlessHost::readTerminalLine(std::string& line) {
   return true;
 }
 
+void HeadlessHost::playSound(int samples) {
+  time_ += samples / platform::soundCard().rate();
+  platform::interruptPoint();
+}
+
+void HeadlessHost::soundPlayed(const uint8_t* samples, std::size_t count, double, uint8_t masterLeft,
+                               uint8_t masterRight) {
+  sound_.insert(sound_.end(), samples, samples + count);
+  masterLeft_ = masterLeft;
+  masterRight_ = masterRight;
+}
+
 const uint8_t* HeadlessHost::videoMemory() const {
   return platform::linearPointer(platform::kVideoMemory, platform::kVideoMemorySize);
 }

@@ -46,12 +46,24 @@ class HeadlessHost : public platform::HostLink {
   std::vector<uint8_t> dacSnapshot() const;
   bool writeFrame(const std::string& path, int scale = 2) const;
 
+  // Sound: what the card played (unsigned 8-bit, 128 silence) and the
+  // master volume registers it last played under.
+  const std::vector<uint8_t>& soundOutput() const { return sound_; }
+  uint8_t soundMasterLeft() const { return masterLeft_; }
+  uint8_t soundMasterRight() const { return masterRight_; }
+  // Lets the card play `samples` more samples: the virtual clock moves on
+  // by their time at the card's rate and the machine reaches an interrupt
+  // point, where the card plays and its interrupts are served.
+  void playSound(int samples);
+
   double seconds() override { return time_; }
   void advanceTime(double s) { time_ += s; }
   void videoModeChanged(uint8_t mode) override;
   void videoMemoryWritten() override;
   void printText(std::string_view text) override { printed_.append(text); }
   bool readTerminalLine(std::string& line) override;
+  void soundPlayed(const uint8_t* samples, std::size_t count, double rate, uint8_t masterLeft,
+                   uint8_t masterRight) override;
 
  private:
   struct Input {
@@ -74,4 +86,6 @@ class HeadlessHost : public platform::HostLink {
   int frameLimit_ = 2000;
   bool hitLimit_ = false;
   double time_ = 0;
+  std::vector<uint8_t> sound_;
+  uint8_t masterLeft_ = 0, masterRight_ = 0;
 };

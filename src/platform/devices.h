@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/dma.h"
 #include "platform/keyboard_ctrl.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/services.h"
+#include "platform/sound_card.h"
 #include "platform/vga_dac.h"
 
 namespace platform {
@@ -15,6 +17,8 @@ VgaDac& vgaDac();
 KeyboardController& keyboardController();
 Pic& pic();
 Pit& pit();
+DmaController& dmaController();
+SoundCard& soundCard();
 
 // The BIOS keyboard buffer that the system's keyboard handler fills.
 std::deque<uint16_t>& biosKeyBuffer();

@@ -31,8 +31,24 @@ class TerminalHost : public HostLink {
   }
 };
 
+struct Machine;
+
+// The card's DMA request and interrupt line, wired to the machine's devices.
+class Lines : public IsaLines {
+ public:
+  explicit Lines(Machine& mc) : mc_(mc) {}
+  bool dmaRead(int channel, uint8_t& byte) override;
+  void raiseIrq(int line) override;
+
+ private:
+  Machine& mc_;
+};
+
 struct Machine {
   PortBus bus;
+  DmaController dma;
+  SoundCard card;
+  Lines lines{*this};
   VgaDac dac;
   KeyboardController keyboard;
   Pic pic;
@@ -46,7 +62,15 @@ struct Machine {
   uint32_t biosTicks = 0;
   int pendingTicks = 0;
   bool inInterrupt = false;
+  bool interruptsEnabled = true;
+  std::vector<PortWrite>* portTrace = nullptr;
 };
+
+bool Lines::dmaRead(int channel, uint8_t& byte) { return mc_.dma.readForDevice(channel, byte); }
+void Lines::raiseIrq(int line) {
+  // Line 2 of the AT's bus arrives at the slave controller as line 9.
+  mc_.pic.raise(line == 2 ? 9 : line);
+}
 
 TerminalHost terminalHost;
 HostLink* currentHost = &terminalHost;
@@ -84,6 +108,8 @@ VgaDac& vgaDac() { return m().dac; }
 KeyboardController& keyboardController() { return m().keyboard; }
 Pic& pic() { return m().pic; }
 Pit& pit() { return m().pit; }
+DmaController& dmaController() { return m().dma; }
+SoundCard& soundCard() { return m().card; }
 VideoBios& videoBios() { return m().video; }
 MouseDriver& mouseDriver() { return m().mouse; }
 DosMemory& dosMemory() { return m().dosMemory; }
@@ -114,6 +140,7 @@ uint8_t inp(uint16_t port) {
 }
 
 void outp(uint16_t port, uint8_t value) {
+  if (m().portTrace) m().portTrace->push_back({port, value});
   m().bus.write(port, value);
   interruptPoint();
 }
@@ -173,12 +200,9 @@ uint16_t readSystemKey() {
   return 0x1C0D;
 }
 
-void interruptPoint() {
-  Machine& mc = m();
-  if (mc.inInterrupt) return;
-  mc.inInterrupt = true;
-  mc.pendingTicks += mc.pit.takeTicks(currentHost->seconds());
-  if (mc.pendingTicks > 8) mc.pendingTicks = 8;  // the rest are lost, as on the PC
+namespace {
+
+void deliverInterrupts(Machine& mc) {
   for (int guard = 0; guard < 512; ++guard) {
     if (mc.pendingTicks > 0 && !(mc.pic.readPort(0x20) & 1)) {
       mc.pic.raise(0);
@@ -190,8 +214,50 @@ void interruptPoint() {
     if (InterruptHandler handler = mc.vectors[uint8_t(vector)]) handler();
     else endUnhandled(vector);
   }
+}
+
+// The card plays what is due, one block at a time; the interrupt it raises
+// at the end of a block is served before the next block plays, so the
+// handler refills the buffer in time, as on the PC.
+void runSoundCard(Machine& mc) {
+  SoundCard& card = mc.card;
+  if (card.outputJustStarted()) card.setStartedAt(currentHost->seconds());
+  if (!card.outputRunning()) return;
+  const double elapsed = currentHost->seconds() - card.startedAt();
+  const auto byClockTotal = uint64_t(elapsed > 0 ? elapsed * card.rate() + 1e-3 : 0);
+  const uint64_t byClock = byClockTotal > card.samplesPlayed() ? byClockTotal - card.samplesPlayed() : 0;
+  uint64_t wanted = currentHost->soundSamplesWanted(byClock);
+  uint8_t samples[512];
+  while (wanted > 0 && card.outputRunning()) {
+    size_t n = card.play(wanted < sizeof samples ? size_t(wanted) : sizeof samples, samples);
+    if (n == 0) break;
+    currentHost->soundPlayed(samples, n, card.rate(), card.mixerRegister(0x30), card.mixerRegister(0x31));
+    wanted -= n;
+    deliverInterrupts(mc);
+  }
+}
+
+}  // namespace
+
+void interruptPoint() {
+  Machine& mc = m();
+  if (mc.inInterrupt || !mc.interruptsEnabled) return;
+  mc.inInterrupt = true;
+  mc.pendingTicks += mc.pit.takeTicks(currentHost->seconds());
+  if (mc.pendingTicks > 8) mc.pendingTicks = 8;  // the rest are lost, as on the PC
+  deliverInterrupts(mc);
+  runSoundCard(mc);
   mc.inInterrupt = false;
 }
+
+void disableInterrupts() { m().interruptsEnabled = false; }
+
+void enableInterrupts() {
+  m().interruptsEnabled = true;
+  interruptPoint();
+}
+
+void recordPortWrites(std::vector<PortWrite>* into) { m().portTrace = into; }
 
 void attachHost(HostLink* link) { currentHost = link ? link : &terminalHost; }
 HostLink& host() { return *currentHost; }
@@ -205,7 +271,11 @@ void powerOn(Machine& mc) {
   mc.keyboard.attachTo(mc.bus);
   mc.pic.attachTo(mc.bus);
   mc.pit.attachTo(mc.bus);
+  mc.dma.attachTo(mc.bus, mc.memory);
+  mc.card.attachTo(mc.bus, mc.lines);
   mc.dac.reset();
+  mc.dma.reset();
+  mc.card.reset();
   mc.keyboard.reset();
   mc.pic.reset();
   mc.pit.reset(currentHost->seconds());
@@ -221,6 +291,8 @@ void powerOn(Machine& mc) {
   mc.biosTicks = 0;
   mc.pendingTicks = 0;
   mc.inInterrupt = false;
+  mc.interruptsEnabled = true;
+  mc.portTrace = nullptr;
 }
 }  // namespace
 

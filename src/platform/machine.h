@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,6 +48,16 @@ class HostLink {
   virtual void printText(std::string_view text) = 0;
   // One line typed at the terminal; false at the end of input.
   virtual bool readTerminalLine(std::string& line) = 0;
+  // Sound: how many samples the sound card may play now. `byClock` is what
+  // the host's clock allows since the card's output began; a host with an
+  // audio device of its own may answer with what that device needs.
+  virtual uint64_t soundSamplesWanted(uint64_t byClock) { return byClock; }
+  // Samples the card played: unsigned 8-bit mono (128 silence) at `rate`
+  // a second, under the mixer's master volume registers (left, right).
+  virtual void soundPlayed(const uint8_t* samples, std::size_t count, double rate,
+                           uint8_t masterLeft, uint8_t masterRight) {
+    (void)samples; (void)count; (void)rate; (void)masterLeft; (void)masterRight;
+  }
 };
 
 // Port I/O. Unknown ports read 0xFF and ignore writes.
@@ -75,7 +86,28 @@ void consolePrint(std::string_view text);
 uint16_t readSystemKey();
 
 // Gives every pending hardware interrupt to its handler (an interrupt point).
+// The sound card plays what the host's clock or audio device asks for here.
 void interruptPoint();
+// The processor's interrupt flag (cli and sti): while it is clear no
+// handler runs; setting it again is an interrupt point.
+void disableInterrupts();
+void enableInterrupts();
+// Scoped cli ... sti around a few steps that a handler must not see half done.
+class InterruptsOff {
+ public:
+  InterruptsOff() { disableInterrupts(); }
+  ~InterruptsOff() { enableInterrupts(); }
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+};
+
+// For tests: every port write from now on is appended to `into` (null stops).
+struct PortWrite {
+  uint16_t port;
+  uint8_t value;
+  bool operator==(const PortWrite&) const = default;
+};
+void recordPortWrites(std::vector<PortWrite>* into);
 
 // Host side.
 void attachHost(HostLink* host);  // null: the built-in terminal host
