@@ -43,7 +43,7 @@ class SoundStartupTest : public ProgramTest {
   SoundStartupTest() { copyInterfacePictures(); }
   void copySounds() {
     for (const char* name : {"silence.wav", "ring.wav", "theme.wav"})
-      std::filesystem::copy_file(homeFolder() / name, std::filesystem::current_path() / name,
+      std::filesystem::copy_file(buildFolder() / name, std::filesystem::current_path() / name,
                                  std::filesystem::copy_options::overwrite_existing);
   }
   void run(int frames) {
@@ -57,7 +57,7 @@ class SoundStartupTest : public ProgramTest {
 TEST_F(SoundStartupTest, TheBuildsSoundsAreUnsigned8BitMonoAt11025) {
   for (const char* name : {"silence.wav", "ring.wav", "theme.wav"}) {
     SoundSample s;
-    std::filesystem::copy_file(homeFolder() / name, name);
+    std::filesystem::copy_file(buildFolder() / name, name);
     ASSERT_EQ(LoadWave(name, s), 1) << name;
     EXPECT_GT(s.length, 1000u) << name;
     FreeWave(s);
