@@ -34,7 +34,12 @@ const LevelFiles& sonic1Level() {
 const LevelFiles& sonic3kLevel() {
   static const LevelFiles files = [] {
     Sonic3kRom rom = buildSonic3kRom();
-    return LevelFiles{kGameSonic3k, rom.bytes, buildSaveState(Game::sonic3k, 1, 0, &rom.levelArt[1])};
+    // The state holds the layout header and rows as the game leaves them.
+    const size_t rowsAt = rom.layoutOffsets[1][0] + 0x88;
+    const Bytes rows(rom.bytes.begin() + long(rowsAt),
+                     rom.bytes.begin() + long(rowsAt) + rom.layoutWidth * (rom.layoutHeight + 1));
+    return LevelFiles{kGameSonic3k, rom.bytes,
+                      buildSaveState(Game::sonic3k, 1, 0, &rom.levelArt[1], &rows, rom.layoutWidth, rom.layoutHeight)};
   }();
   return files;
 }
