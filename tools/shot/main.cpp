@@ -1,7 +1,8 @@
 // Runs the editor on the headless host for a number of frames and writes
 // the last one as a PNG: kavel_shot OUT.png [FRAMES [SCENE]]. Run it in the
 // home folder. A scene ("tile-editor") opens the demo level after the first
-// frame and shows the screen it names.
+// frame and shows the screen it names; "open-dialog" shows the start-up
+// dialog with the demo ROM picked.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,6 @@
 #include "shot/scenes.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -10,6 +11,7 @@
 #include "data/state_image.h"
 #include "editors/selection.h"
 #include "editors/tile_editor.h"
+#include "ui/open_dialog.h"
 #include "ui/shared_state.h"
 
 namespace si = state_image;
@@ -77,8 +79,14 @@ void showTileEditor() {
 }  // namespace
 
 bool setUpScene(const std::string& name, std::string& error) {
+  if (name == "open-dialog") {
+    // The start-up dialog with the demo ROM picked and its game chosen.
+    std::snprintf(nameField, sizeof nameField, "demo.bin");
+    dialogGame = kGameSonic2;
+    return true;
+  }
   if (name != "tile-editor") {
-    error = "unknown scene \"" + name + "\" (known: tile-editor)";
+    error = "unknown scene \"" + name + "\" (known: open-dialog, tile-editor)";
     return false;
   }
   if (!openDemoLevel(error)) return false;
