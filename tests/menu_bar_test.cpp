@@ -33,6 +33,10 @@ class MenuBarTest : public ProgramTest {
     bar();
     return {FrameBuffer, FrameBuffer + kFrameBytes};
   }
+  // The panel's fill where `characters` characters at (x, y) were.
+  void clearText(int x, int y, int characters) {
+    for (int yy = y; yy < y + 8; ++yy) std::memset(FrameBuffer + yy * kScreenWidth + x, kBoxFill, size_t(8 * characters));
+  }
 };
 
 constexpr int kNoChange = -1;
@@ -97,6 +101,7 @@ TEST_F(MenuBarTest, TheItemUnderThePointerIsDrawnInCapitals) {
   const std::vector<uint8_t> plain = pass(runLevelMenuBar, 200, 150, 0);
   std::vector<uint8_t> expected = plain;
   std::memcpy(FrameBuffer, plain.data(), plain.size());
+  clearText(48, 42, 11);
   drawText("TILE EDITOR", 48, 42);
   expected.assign(FrameBuffer, FrameBuffer + kFrameBytes);
   ASSERT_NE(expected, plain);
@@ -108,6 +113,7 @@ TEST_F(MenuBarTest, TheItemUnderThePointerIsDrawnInCapitals) {
   OpenMenu = kMenuFile;
   const std::vector<uint8_t> file = pass(runObjectMenuBar, 200, 150, 0);
   std::memcpy(FrameBuffer, file.data(), file.size());
+  clearText(8, 32, 4);
   drawText("LOAD", 8, 32);
   expected.assign(FrameBuffer, FrameBuffer + kFrameBytes);
   EXPECT_EQ(pass(runObjectMenuBar, 8, 32, 0), expected);  // row 32 highlights; a click there is the bar's

@@ -95,10 +95,12 @@ int itemAtRow(int y, int count) {
 
 template <size_t N>
 void drawItems(const MenuItem (&items)[N], int x, int highlightRight) {
-  for (size_t i = 0; i < N; ++i) drawText(items[i].text, x, kFirstItemY + kItemStep * int(i));
-  const int i = itemAtRow(mouseY, int(N));
-  if (i >= 0 && mouseX >= x && mouseX <= highlightRight)
-    drawText(items[i].highlighted, x, kFirstItemY + kItemStep * i);
+  int lit = itemAtRow(mouseY, int(N));
+  if (mouseX < x || mouseX > highlightRight) lit = -1;
+  // The item under the pointer is shown in capitals alone, not over its
+  // lower-case text, whose ink would show through the capitals.
+  for (int i = 0; i < int(N); ++i)
+    drawText(i == lit ? items[i].highlighted : items[i].text, x, kFirstItemY + kItemStep * i);
 }
 
 template <size_t N>
