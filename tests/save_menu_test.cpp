@@ -2,17 +2,24 @@
 // headless host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/app.h"
+#include "data/level_objects.h"
 #include "data/level_setup.h"
+#include "data/rom_image.h"
 #include "data/slots.h"
 #include "data/state_image.h"
+#include "editors/level_editor.h"
+#include "editors/object_editor.h"
+#include "editors/selection.h"
 #include "editors/tile_editor.h"
 #include "fixtures/game_files.h"
 #include "input/mouse.h"
+#include "render/map_view.h"
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
 #include "ui/shared_state.h"
@@ -51,6 +58,11 @@ class SaveMenuTest : public ProgramTest {
     host.setButtons(next() + 1, 0);
     pass(4);
   }
+  void tapKey(uint8_t code) {
+    host.pressKey(next(), code);
+    host.releaseKey(next() + 1, code);
+    pass(3);
+  }
 
   // The open dialog as a user works it: game "sonic 2", the ROM image,
   // then the save state, each the first file of its list.
@@ -63,13 +75,13 @@ class SaveMenuTest : public ProgramTest {
     clickAt(125, 68);   // ok
     ASSERT_EQ(GameType, kGameSonic2);
     ASSERT_EQ(UiState, kUiEditing);
+    pass(2);
   }
 
-  // The menu bar of the main menu screen (the object bar, whose file menu
-  // every editor's bar shares).
+  // A right click in the tile editor, away from its views, opens the bar.
   void chooseSaveFromTheFileMenu() {
-    EditorMode = kModeMainMenu;
-    UiState = kUiMenuBar;
+    clickAt(100, 60, 2);
+    ASSERT_EQ(UiState, kUiMenuBar);
     clickAt(20, 24);  // "file"
     clickAt(20, 45);  // "save"
   }
@@ -81,8 +93,10 @@ class SaveMenuTest : public ProgramTest {
 
 TEST_F(SaveMenuTest, APaintedTileIsSavedIntoTheRomImageAndOpensAgain) {
   openThroughTheDialog();
-  EditorMode = kModeTileEditor;  // the object editor's menu leads here
-  pass(2);
+  clickAt(100, 60, 2);  // the object editor's menu: "editor", "tile editor"
+  clickAt(60, 24);
+  clickAt(60, 45);
+  ASSERT_EQ(EditorMode, kModeTileEditor);
   clickAt(68, 23);  // colour 7 of line 0
   clickAt(5, 132);  // the tile's first pixel
   const uint8_t painted = slotBytes(stateSlot)[si::tileOffset(SelectedTile)];
@@ -108,8 +122,8 @@ TEST_F(SaveMenuTest, APaintedTileIsSavedIntoTheRomImageAndOpensAgain) {
 
 TEST_F(SaveMenuTest, ASaveThatFailsShowsTheFailureBoxAndLeavesTheFile) {
   openThroughTheDialog();
-  EditorMode = kModeTileEditor;
-  pass(2);
+  tapKey(0x19);  // P: the level editor
+  tapKey(0x18);  // O: the tile editor
   fs::remove(folder.file("game.bin"));
   fs::create_directory(folder.file("game.bin"));  // no file can be written there now
   chooseSaveFromTheFileMenu();
@@ -118,4 +132,191 @@ TEST_F(SaveMenuTest, ASaveThatFailsShowsTheFailureBoxAndLeavesTheFile) {
   clickAt(160, 100);
   EXPECT_EQ(UiState, kUiEditing);
   EXPECT_TRUE(fs::is_directory(folder.file("game.bin")));
+}
+
+namespace {
+
+struct Journey {
+  const char* name;
+  uint32_t game;
+  int gameClicks;  // clicks on the game selector's right arrow from "sonic 1 usa"
+  Bytes rom, state;
+  int32_t colourArea, colourAreaSize;  // where the colours lie
+  bool coloursInRom;
+};
+
+Bytes copyOf(std::span<const uint8_t> b) { return Bytes(b.begin(), b.end()); }
+
+class SaveJourneyTest : public ProgramTest {
+ protected:
+  void pass(int n = 1) {
+    for (int i = 0; i < n; ++i) runMainLoopPass();
+  }
+  int next() const { return host.frameCount(); }
+  void moveTo(int x, int y) {
+    host.moveMouse(next(), x - mouseX, y - mouseY);
+    pass(2);
+  }
+  void clickAt(int x, int y, uint16_t button = 1) {
+    moveTo(x, y);
+    host.setButtons(next(), button);
+    host.setButtons(next() + 1, 0);
+    pass(4);
+  }
+  void tapKey(uint8_t code) {
+    host.pressKey(next(), code);
+    host.releaseKey(next() + 1, code);
+    pass(3);
+  }
+
+  // Drags the first object whose marker shows on the screen 16 right and
+  // 8 down; false when none shows.
+  bool dragAnObject() {
+    // The view scrolled to the first object, as the arrow keys take it there.
+    if (objectCount > 0) ScrollPosition = {std::max(0, levelObjects[0].x - 100), std::max(0, (levelObjects[0].y & 0xFFF) - 100)};
+    pass(2);
+    for (int32_t i = 0; i < objectCount; ++i)
+      for (int d = 0; d < 8; ++d) {
+        const int x = levelObjects[i].x - ScrollPosition.x + d, y = (levelObjects[i].y & 0xFFF) - ScrollPosition.y + d;
+        if (x < 40 || x > 260 || y < 40 || y > 160) continue;
+        if (entryAt(ScrollPosition.x + x, ScrollPosition.y + y) != i) continue;
+        moveTo(x, y);
+        host.setButtons(next(), 1);
+        pass(2);
+        moveTo(x + 8, y + 4);
+        moveTo(x + 16, y + 8);
+        host.setButtons(next(), 0);
+        pass(3);
+        return true;
+      }
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveJourneyTest, EveryKindOfEditMadeInTheEditorsIsInTheSavedFiles) {
+  const fixtures::Sonic2Rom s2 = fixtures::buildSonic2Rom();
+  const fixtures::Sonic1Rom s1 = fixtures::buildSonic1Rom();
+  const fixtures::Sonic3kRom s3k = fixtures::buildSonic3kRom();
+  const Journey journeys[] = {
+      {"sonic 2", kGameSonic2, 1, s2.bytes, fixtures::buildSaveState(fixtures::Game::sonic2, 0, 1), 0x29E2, 0x700,
+       true},
+      {"sonic 1 usa", kGameSonic1Usa, 0, s1.bytes,
+       fixtures::buildSaveState(fixtures::Game::sonic1, 2, 0, &s1.levelArt[2]), 0x2388, 0x400, true},
+      {"sonic 3k", kGameSonic3k, 3, s3k.bytes,
+       fixtures::buildSaveState(fixtures::Game::sonic3k, 0, 0, &s3k.levelArt[0], nullptr, s3k.layoutWidth,
+                                s3k.layoutHeight),
+       si::kSonic3Palette, 128, false},
+  };
+  copyInterfacePictures();
+  for (const Journey& j : journeys) {
+    SCOPED_TRACE(j.name);
+    resetProgramState();
+    writeFile(folder.file("level.bin"), j.rom);
+    writeFile(folder.file("level.gs0"), j.state);
+    startUp();
+
+    // The open dialog: the game, the ROM image, the save state.
+    for (int k = 0; k < j.gameClicks; ++k) clickAt(282, 178);
+    clickAt(20, 86);
+    clickAt(125, 68);
+    clickAt(20, 86);
+    clickAt(125, 68);
+    ASSERT_EQ(GameType, j.game);
+    pass(3);
+    ASSERT_EQ(EditorMode, kModeObjectEditor);
+    const Bytes opened = copyOf(slotBytes(stateSlot));
+    const Bytes openedColours = j.coloursInRom
+                                    ? copyOf(romImage().subspan(size_t(j.colourArea), size_t(j.colourAreaSize)))
+                                    : Bytes(opened.begin() + j.colourArea, opened.begin() + j.colourArea + j.colourAreaSize);
+    const std::vector<LevelObject> openedObjects(levelObjects, levelObjects + objectCount);
+
+    // Object editor: drag an object.
+    ASSERT_TRUE(dragAnObject());
+    // Level editor: paint a chunk into the layout.
+    tapKey(0x19);  // P
+    ASSERT_EQ(EditorMode, kModeLevelEditor);
+    // A chunk other than the one under the pointer.
+    SelectedChunk = readLayoutCell(layoutCellAt(ScrollPosition.x + 150, ScrollPosition.y + 100)) == 3 ? 4 : 3;
+    clickAt(150, 100);
+    // Tile editor: a level colour, a pixel, the tile into a block cell, the
+    // block into a chunk entry, the colour's red component raised.
+    tapKey(0x18);  // O
+    ASSERT_EQ(EditorMode, kModeTileEditor);
+    SelectedTile = 9;
+    SelectedBlock = 4;
+    SelectedChunk = 2;
+    clickAt(68, 32);   // colour 7 of line 1
+    clickAt(5, 132);   // the tile's first pixel
+    clickAt(195, 22);  // block view, cell 0
+    clickAt(200, 80);  // chunk view, first entry
+    clickAt(3, 93);    // red up
+    clickAt(3, 93);
+
+    const Bytes state = copyOf(slotBytes(stateSlot));
+    const Bytes colours = j.coloursInRom ? copyOf(romImage().subspan(size_t(j.colourArea), size_t(j.colourAreaSize)))
+                                         : Bytes(state.begin() + j.colourArea,
+                                                 state.begin() + j.colourArea + j.colourAreaSize);
+    const std::vector<LevelObject> objects(levelObjects, levelObjects + objectCount + ringCount + 2);
+    // Every kind of edit took place.
+    EXPECT_EQ(state[size_t(si::tileOffset(9))] >> 4, 7);
+    const int32_t layoutAt = j.game == kGameSonic2 ? si::kSonic2Layout
+                             : j.game == kGameSonic1Usa ? si::kSonic1Layout : si::kSonic3kLayoutRows;
+    const int32_t blocksAt = j.game == kGameSonic1Usa ? si::kSonic1Blocks : si::kSonic2Blocks;
+    const int32_t layoutSize = j.game == kGameSonic2 ? 4096 : j.game == kGameSonic1Usa ? 128 * 16 : 3960;
+    const int32_t chunkSize = j.game == kGameSonic1Usa ? si::kSonic1ChunkBytes : si::kSonic2ChunkBytes;
+    const int32_t chunksAt = (j.game == kGameSonic1Usa ? si::kSonic1Chunks : si::kSonic2Chunks) + 2 * chunkSize;
+    auto changed = [&](int32_t from, int32_t size) {
+      return !std::equal(state.begin() + from, state.begin() + from + size, opened.begin() + from);
+    };
+    EXPECT_TRUE(changed(layoutAt, layoutSize)) << "layout";
+    EXPECT_TRUE(changed(blocksAt + 8 * 4, 8)) << "block 4";
+    EXPECT_TRUE(changed(chunksAt, chunkSize)) << "chunk 2";
+    EXPECT_NE(colours, openedColours);
+    EXPECT_FALSE(std::equal(openedObjects.begin(), openedObjects.end(), levelObjects,
+                            [](const LevelObject& a, const LevelObject& b) { return a.x == b.x && a.y == b.y; }))
+        << "objects";
+
+    // "save" through the tile editor's menu bar.
+    clickAt(100, 60, 2);
+    ASSERT_EQ(UiState, kUiMenuBar);
+    clickAt(20, 24);
+    clickAt(20, 45);
+    ASSERT_NE(UiState, kUiFailureMessage) << failureMessage();
+    shutDown();
+
+    // Open the saved files again.
+    resetProgramState();
+    createFileSlots();
+    romSlot = allocateSlot();
+    fillSlot(romSlot, fileBytes(folder.file("level.bin")));
+    stateSlot = allocateSlot();
+    // "sonic 2" keeps nothing in the state: the untouched one shows every edit.
+    fillSlot(stateSlot, j.game == kGameSonic2 ? j.state : fileBytes(folder.file("level.gs0")));
+    GameType = j.game;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    const Bytes reopened = copyOf(slotBytes(stateSlot));
+    // The level's areas of the state: chunks, layout, blocks and tiles.
+    auto area = [](const Bytes& b, int32_t from, int32_t size) {
+      return Bytes(b.begin() + from, b.begin() + from + size);
+    };
+    EXPECT_EQ(area(reopened, si::kWorkRam, si::kWorkRamSize), area(state, si::kWorkRam, si::kWorkRamSize));
+    EXPECT_EQ(area(reopened, si::kVideoRam, si::kVideoRamSize), area(state, si::kVideoRam, si::kVideoRamSize));
+    EXPECT_EQ(j.coloursInRom ? copyOf(romImage().subspan(size_t(j.colourArea), size_t(j.colourAreaSize)))
+                             : area(reopened, j.colourArea, j.colourAreaSize),
+              colours);
+    ASSERT_EQ(objectCount + ringCount + 2, int32_t(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i) {
+      EXPECT_EQ(levelObjects[i].x, objects[i].x) << "entry " << i;
+      EXPECT_EQ(levelObjects[i].y, objects[i].y) << "entry " << i;
+      EXPECT_EQ(levelObjects[i].id, objects[i].id) << "entry " << i;
+    }
+    if (j.game != kGameSonic3k) {
+      const Bytes saved = fileBytes(folder.file("level.bin"));
+      EXPECT_EQ(fixtures::get16(saved, 0x18E), romChecksum(saved));
+    }
+    fs::remove(folder.file("level.bin.bak"));
+    fs::remove(folder.file("level.gs0.bak"));
+  }
 }
