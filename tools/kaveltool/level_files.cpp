@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,13 +35,21 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out, std::string& 
     error = path + ": is a folder";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // Read in large blocks: a ROM image is megabytes.
+  out.clear();
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) out.reserve(size_t(size));
+  uint8_t block[1 << 16];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.insert(out.end(), block, block + n);
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) {
     error = path + ": cannot be read";
     return false;
   }
