@@ -1,8 +1,8 @@
 // Runs the editor on the headless host for a number of frames and writes
 // the last one as a PNG: kavel_shot OUT.png [FRAMES [SCENE]]. Run it in the
-// home folder. A scene ("tile-editor") opens the demo level after the first
-// frame and shows the screen it names; "open-dialog" shows the start-up
-// dialog with the demo ROM picked.
+// home folder. A scene ("tile-editor", "level-editor", "object-editor")
+// opens the demo level after the first frame and shows the screen it names;
+// "open-dialog" shows the start-up dialog with the demo ROM picked.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   std::string out = argv[1];
   bool written = false;
   std::string sceneError;
-  host.moveMouse(0, 40, 30);
+  host.moveMouse(0, kShotPointerX - 160, kShotPointerY - 100);  // from the centre, where start-up leaves it
   host.onFrame([&](int frame) {
     if (frame == 0 && !scene.empty() && !setUpScene(scene, sceneError)) running = 0;
     if (frame == frames - 1) written = host.writeFrame(out, 1);

@@ -1,5 +1,6 @@
 #include "shot/scenes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,8 +10,11 @@
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "data/state_image.h"
+#include "data/level_objects.h"
+#include "data/level_values.h"
 #include "editors/selection.h"
 #include "editors/tile_editor.h"
+#include "render/map_view.h"
 #include "ui/open_dialog.h"
 #include "ui/shared_state.h"
 
@@ -76,6 +80,41 @@ void showTileEditor() {
   EditorMode = kModeTileEditor;
 }
 
+// Scrolls the view, within its limits, so that level point (x, y) lies
+// under the pointer.
+void scrollToPointer(int x, int y) {
+  ScrollPosition.x = std::clamp(x - kShotPointerX, 0, std::max(0, mapExtentX - 320));
+  ScrollPosition.y = std::clamp(y - kShotPointerY, 0, std::max(0, mapExtentY - 200));
+}
+
+// The level editor a little way into the level, painting with a chunk of
+// many blocks.
+void showLevelEditor() {
+  SelectedChunk = 0x12;
+  scrollToPointer(0x2C0, 0x340);
+  EditorMode = kModeLevelEditor;
+}
+
+// The object editor with the pointer on the lowest object, nearest the
+// ground, and the whole view on the level below the sky.
+void showObjectEditor() {
+  int chosen = 0;
+  for (int i = 1; i < objectCount; ++i)
+    if ((levelObjects[i].y & 0xFFF) > (levelObjects[chosen].y & 0xFFF)) chosen = i;
+  if (objectCount > 0) scrollToPointer(levelObjects[chosen].x + 2, (levelObjects[chosen].y & 0xFFF) + 2);
+  EditorMode = kModeObjectEditor;
+}
+
+struct Scene {
+  const char* name;
+  void (*show)();
+};
+constexpr Scene kScenes[] = {
+    {"tile-editor", showTileEditor},
+    {"level-editor", showLevelEditor},
+    {"object-editor", showObjectEditor},
+};
+
 }  // namespace
 
 bool setUpScene(const std::string& name, std::string& error) {
@@ -85,12 +124,13 @@ bool setUpScene(const std::string& name, std::string& error) {
     dialogGame = kGameSonic2;
     return true;
   }
-  if (name != "tile-editor") {
-    error = "unknown scene \"" + name + "\" (known: open-dialog, tile-editor)";
-    return false;
+  for (const Scene& scene : kScenes) {
+    if (name != scene.name) continue;
+    if (!openDemoLevel(error)) return false;
+    scene.show();
+    UiState = kUiEditing;
+    return true;
   }
-  if (!openDemoLevel(error)) return false;
-  showTileEditor();
-  UiState = kUiEditing;
-  return true;
+  error = "unknown scene \"" + name + "\" (known: open-dialog, tile-editor, level-editor, object-editor)";
+  return false;
 }
