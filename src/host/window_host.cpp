@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <iostream>
@@ -65,9 +69,89 @@ void sendKey(int code, bool release) {
   kbc.pushScanCode(uint8_t((code & 0x7F) | (release ? 0x80 : 0)));
 }
 
+// The card's output on its way to the audio device. The program's thread
+// puts in what the card played, at interrupt points; SDL's audio thread
+// takes it out, resampled to the device's rate. Only this queue is shared,
+// under its lock; the card and its handler stay on the program's thread.
+class AudioQueue {
+ public:
+  static constexpr double kLatency = 0.06;  // seconds held ahead of the device
+  static constexpr size_t kCapacity = 1 << 14;
+
+  void setDeviceRate(int rate) { deviceRate_ = rate; }
+  // Card samples wanted to keep the queue at its latency.
+  uint64_t wanted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto target = size_t(cardRate_ * kLatency);
+    return size_ < target ? target - size_ : 0;
+  }
+  void push(const uint8_t* samples, size_t count, double rate, uint8_t left, uint8_t right) {
+    const float gainLeft = gainOf(left), gainRight = gainOf(right);
+    std::lock_guard<std::mutex> lock(mutex_);
+    cardRate_ = rate;
+    for (size_t i = 0; i < count && size_ < kCapacity; ++i) {
+      const float v = (float(samples[i]) - 128.0f) / 128.0f;
+      frames_[(head_ + size_) % kCapacity] = Frame{v * gainLeft, v * gainRight};
+      ++size_;
+    }
+  }
+  // Fills `count` stereo float frames; linear interpolation between card
+  // samples. When the card falls behind, the last level dies away instead
+  // of stopping dead, so a gap does not click.
+  void pull(float* out, int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const double step = cardRate_ / deviceRate_;
+    for (int i = 0; i < count; ++i) {
+      if (size_ >= 2) {
+        const Frame& a = frames_[head_];
+        const Frame& b = frames_[(head_ + 1) % kCapacity];
+        const auto t = float(phase_);
+        last_ = Frame{a.left + (b.left - a.left) * t, a.right + (b.right - a.right) * t};
+        phase_ += step;
+        while (phase_ >= 1.0 && size_ >= 2) {
+          phase_ -= 1.0;
+          head_ = (head_ + 1) % kCapacity;
+          --size_;
+        }
+      } else {
+        last_.left *= 0.995f;
+        last_.right *= 0.995f;
+      }
+      out[2 * i] = last_.left;
+      out[2 * i + 1] = last_.right;
+    }
+  }
+
+ private:
+  struct Frame { float left = 0, right = 0; };
+  // The Sound Blaster 16's master volume: five bits, 2 dB a step, 0 dB at
+  // the top; the lowest step is silence.
+  static float gainOf(uint8_t reg) {
+    const int level = reg >> 3;
+    return level == 0 ? 0.0f : 0.8f * float(std::pow(10.0, (level - 31) * 2.0 / 20.0));
+  }
+  std::mutex mutex_;
+  std::vector<Frame> frames_ = std::vector<Frame>(kCapacity);
+  size_t head_ = 0, size_ = 0;
+  double phase_ = 0;
+  double cardRate_ = 1000000.0 / 90;
+  double deviceRate_ = 48000;
+  Frame last_;
+};
+
+void audioCallback(void* user, Uint8* stream, int length) {
+  static_cast<AudioQueue*>(user)->pull(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
+  AudioQueue audio;
+  SDL_AudioDeviceID audioDevice = 0;
+  bool audioTried = false;
+  bool openAudio();
+  void closeAudio();
+
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -114,6 +198,7 @@ WindowHost::WindowHost() : impl_(new Impl) {
 }
 
 WindowHost::~WindowHost() {
+  impl_->closeAudio();
   impl_->close();
   if (ok_) SDL_Quit();
 }
@@ -127,6 +212,39 @@ void WindowHost::detach() { platform::attachHost(nullptr); }
 
 double WindowHost::seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->start).count();
+}
+
+bool WindowHost::Impl::openAudio() {
+  if (audioTried) return audioDevice != 0;
+  audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "kavel: no sound: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = audioCallback;
+  want.userdata = &audio;
+  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (audioDevice == 0) {
+    std::fprintf(stderr, "kavel: no sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  audio.setDeviceRate(have.freq);
+  SDL_PauseAudioDevice(audioDevice, 0);
+  return true;
+}
+
+void WindowHost::Impl::closeAudio() {
+  if (audioDevice) {
+    SDL_CloseAudioDevice(audioDevice);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  audioDevice = 0;
 }
 
 bool WindowHost::Impl::open(std::string& error) {
@@ -282,4 +400,23 @@ void WindowHost::printText(std::string_view text) {
   std::fflush(stdout);
 }
 
-bool WindowHost::readTerminalLine(std::string& line) { return bool(std::getline(std::cin, line)); }
+// A start from a desktop or a script has no terminal to type into: the
+// wait goes on at once.
+bool WindowHost::readTerminalLine(std::string& line) {
+  if (!::isatty(STDIN_FILENO)) return false;
+  return bool(std::getline(std::cin, line));
+}
+
+// With an audio device, the card plays as fast as the device takes its
+// output, a little ahead; without one, by the clock into nothing.
+uint64_t WindowHost::soundSamplesWanted(uint64_t byClock) {
+  if (!ok_ || !impl_->openAudio()) return byClock;
+  return impl_->audio.wanted();
+}
+
+void WindowHost::soundPlayed(const uint8_t* samples, std::size_t count, double rate, uint8_t masterLeft,
+                             uint8_t masterRight) {
+  if (impl_->audioDevice) impl_->audio.push(samples, count, rate, masterLeft, masterRight);
+}
+
+bool WindowHost::audioOpen() const { return impl_->audioDevice != 0; }

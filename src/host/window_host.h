@@ -1,6 +1,7 @@
 #pragma once
 // The host for users: an SDL2 window showing video memory through the DAC,
-// the keyboard as set-1 scan codes, the mouse as mickeys.
+// the keyboard as set-1 scan codes, the mouse as mickeys, the sound card
+// through the audio device.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ class WindowHost : public platform::HostLink {
   void videoMemoryWritten() override;
   void printText(std::string_view text) override;
   bool readTerminalLine(std::string& line) override;
+  uint64_t soundSamplesWanted(uint64_t byClock) override;
+  void soundPlayed(const uint8_t* samples, std::size_t count, double rate, uint8_t masterLeft,
+                   uint8_t masterRight) override;
+  // Whether an audio device plays the card (opened when the card first plays).
+  bool audioOpen() const;
 
  private:
   struct Impl;

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,7 @@ class TerminalHost : public HostLink {
     std::fflush(stdout);
   }
   bool readTerminalLine(std::string& line) override {
+    if (!::isatty(STDIN_FILENO)) return false;  // no one to type: go on
     return bool(std::getline(std::cin, line));
   }
 };
