@@ -9,11 +9,14 @@
 
 #include "core/app.h"
 #include "core/sound_cues.h"
+#include "fixtures/game_files.h"
 #include "fixtures/sounds.h"
+#include "input/mouse.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "sound/sound.h"
 #include "support/program_fixture.h"
+#include "ui/shared_state.h"
 
 namespace {
 
@@ -175,4 +178,76 @@ TEST_F(SoundStartupTest, TheLevelCuePlaysTheThemeOnceInPlaceOfTheBackground) {
   EXPECT_EQ(themed, 500u);
   EXPECT_EQ(out.back(), 128);  // back to the silence loop
   EXPECT_EQ(host.soundMasterLeft(), 240);
+}
+
+namespace {
+
+// The editor with sound on and a "sonic 2" level to open through the real
+// dialogs; flat cues, so the card's output shows where each one played.
+class SoundCueTest : public ProgramTest {
+ protected:
+  SoundCueTest() {
+    copyInterfacePictures();
+    writeWave("silence.wav", std::vector<uint8_t>(64, 128));
+    writeWave("ring.wav", std::vector<uint8_t>(300, 128 + 50));
+    writeWave("theme.wav", std::vector<uint8_t>(500, 128 + 30));
+    const auto rom = fixtures::buildSonic2Rom();
+    const auto state = fixtures::buildSaveState(fixtures::Game::sonic2, 1, 0);
+    writeBytes(folder.file("game.bin"), std::string(rom.bytes.begin(), rom.bytes.end()));
+    writeBytes(folder.file("game.gs0"), std::string(state.begin(), state.end()));
+    startUp();
+  }
+  void pass(int n = 1) {
+    for (int i = 0; i < n; ++i) runMainLoopPass();
+  }
+  void clickAt(int x, int y) {
+    const int next = host.frameCount();
+    host.moveMouse(next, x - mouseX, y - mouseY);
+    host.setButtons(next, 1);
+    host.setButtons(next + 1, 0);
+    pass(4);
+  }
+  void openTheLevel() {
+    clickAt(282, 178);  // game "sonic 2"
+    clickAt(20, 86);    // "game.bin"
+    clickAt(125, 68);   // ok
+    clickAt(20, 86);    // "game.gs0"
+    clickAt(125, 68);   // ok
+    ASSERT_EQ(UiState, kUiEditing);
+  }
+  void save() {
+    EditorMode = kModeMainMenu;
+    UiState = kUiMenuBar;
+    clickAt(20, 24);  // "file"
+    clickAt(20, 45);  // "save"
+  }
+  size_t played(uint8_t level) const {
+    size_t n = 0;
+    for (uint8_t s : host.soundOutput()) n += s == level;
+    return n;
+  }
+  BlasterVariable blaster{"A220 I5 D1"};
+};
+
+}  // namespace
+
+TEST_F(SoundCueTest, OpeningALevelPlaysTheThemeOnceAndOnlyAWorkingSaveRings) {
+  ASSERT_TRUE(soundRunning());
+  pass(10);
+  EXPECT_EQ(played(128 + 30), 0u);
+  openTheLevel();
+  pass(80);  // the background fades out first
+  EXPECT_EQ(played(128 + 30), 500u);
+
+  save();
+  pass(10);
+  EXPECT_EQ(played(128 + 50), 300u);
+
+  std::filesystem::remove(folder.file("game.bin"));
+  std::filesystem::create_directory(folder.file("game.bin"));  // nothing can be written there
+  save();
+  pass(10);
+  EXPECT_EQ(UiState, kUiFailureMessage);
+  EXPECT_EQ(played(128 + 50), 300u);
+  EXPECT_EQ(played(128 + 30), 500u);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/sound_cues.h"
 #include "data/save_level.h"
 #include "data/slots.h"
 #include "gfx/font.h"
@@ -32,6 +33,7 @@ void load() { openGeneralLoad(); }
 // fails says so in the failure box.
 void save() {
   if (!saveLevel()) reportFailure(saveFailureMessage(), saveFailureDetail(), kUiWaitRelease);
+  else playSaveCue();
 }
 
 // A screenshot of the editor's next frame, which no longer shows the menu.

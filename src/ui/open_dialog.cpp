@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_cues.h"
 #include "data/cd_level.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
@@ -189,6 +190,7 @@ void openAsSaveState() {
       return;
     }
     closeDialog();
+    playLevelCue();
     return;
   }
   if (!setUpLevel()) {
@@ -199,6 +201,7 @@ void openAsSaveState() {
   }
   artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
   closeDialog();
+  playLevelCue();
 }
 
 void openAsRom() {
