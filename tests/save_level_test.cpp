@@ -190,6 +190,41 @@ TEST_F(SaveLevelTest, Sonic2LayoutEditsAreWrittenWhereTheLayoutLies) {
   }
 }
 
+TEST_F(SaveLevelTest, Sonic2SavesOneAfterAnotherInARunKeepEveryEdit) {
+  const fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic2, 11, 1));
+  open(kGameSonic2);
+  uint8_t* layout = state() + si::kSonic2Layout;
+  // A tile (the level data is rebuilt), then two layouts that pack longer
+  // each time (moved to the end once, then grown where they lie, past the
+  // pad byte an odd size left).
+  state()[si::tileOffset(2)] ^= 0xF0;
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  size_t previous = fileBytes(folder.file("game.bin")).size();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = round; i < 4096; i += 5 + round) layout[i] = uint8_t((i * 31 + round * 7) & 0x7F);
+    ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+    const size_t size = fileBytes(folder.file("game.bin")).size();
+    EXPECT_GT(size, previous) << "round " << round;
+    previous = size;
+    expectHeaderChecksumRight();
+  }
+  const Bytes edited(state(), state() + si::kSize);
+  EXPECT_EQ(fileBytes(folder.file("game.bin.bak")), fixture.bytes);
+
+  open(kGameSonic2);
+  EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096),
+            Bytes(edited.begin() + si::kSonic2Layout, edited.begin() + si::kSonic2Layout + 4096));
+  EXPECT_EQ(state()[si::tileOffset(2)], edited[size_t(si::tileOffset(2))]);
+  for (int z = 0; z < kSonic2Zones; ++z)
+    for (int a = 0; a < 2; ++a)
+      if (z != 11 || a != 1) {
+        EXPECT_TRUE(std::equal(fixture.layouts[z][a].unpacked.begin(), fixture.layouts[z][a].unpacked.end(),
+                               sonic2Store.layouts[z][a]))
+            << "zone " << z << " act " << a;
+      }
+}
+
 TEST_F(SaveLevelTest, Sonic1SavesTheLayoutAndObjectsIntoTheRomAndTheTilesIntoTheState) {
   const fixtures::Sonic1Rom fixture = fixtures::buildSonic1Rom();
   const int zone = 4, act = 0;
