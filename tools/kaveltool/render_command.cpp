@@ -212,9 +212,11 @@ int renderCommand(int argc, char** argv) {
   if (!opened) return fail(error);
   LevelPicture picture;
   Progress progress(mapExtentX, mapExtentY);
-  if (!drawLevelPicture(picture, [&progress](int32_t done, int32_t height) { progress.rows(done, height); }))
-    return fail(std::string("level ") + levelId + " has no layout to draw (" + std::to_string(mapExtentX) + " x " +
-                std::to_string(mapExtentY) + " pixels)");
+  const std::string size = std::to_string(mapExtentX) + " x " + std::to_string(mapExtentY) + " pixels";
+  if (!drawLevelPicture(picture, [&progress](int32_t done, int32_t height) { progress.rows(done, height); })) {
+    if (mapExtentX > 0 && mapExtentY > 0) return fail("the level is too large to draw in one picture (" + size + ")");
+    return fail(std::string("level ") + levelId + " has no layout to draw (" + size + ")");
+  }
   progress.writing(a.files.back());
   const bool written = kind == PictureKind::png ? writePng(out, picture, error) : writePcx(out, picture, error);
   if (!written) return fail(error);
