@@ -114,6 +114,16 @@ TEST_F(SafeSaveTest, ASaveKilledHalfWayLeavesTheOldFile) {
   EXPECT_FALSE(fs::exists(folder.file("game.bin.bak")));
 }
 
+TEST_F(SafeSaveTest, ASaveThroughALinkReplacesTheFileItNames) {
+  fs::create_directory(folder.file("roms"));
+  writeBytes(folder.file("roms/game.bin"), "old contents");
+  fs::create_symlink(folder.file("roms/game.bin"), folder.file("game.bin"));
+  ASSERT_TRUE(writeFileSafely(folder.file("game.bin"), bytesOf("new contents"), reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(folder.file("game.bin")));
+  EXPECT_EQ(contents(folder.file("roms/game.bin")), "new contents");
+  EXPECT_EQ(contents(folder.file("roms/game.bin.bak")), "old contents");
+}
+
 TEST_F(SafeSaveTest, WhatIsNotAWritableFileIsRefused) {
   fs::create_directory(folder.file("folder.bin"));
   EXPECT_FALSE(writeFileSafely(folder.file("folder.bin"), bytesOf("x"), reason));

@@ -101,8 +101,10 @@ bool keepBackup(const std::string& path, mode_t mode, std::string& reason) {
 
 std::string backupPath(const std::string& path) { return path + ".bak"; }
 
-int writeFileSafely(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+int writeFileSafely(const std::string& name, std::span<const uint8_t> bytes, std::string& reason) {
   std::error_code ec;
+  // A link is followed: the file it names is replaced, the link stays.
+  const std::string path = fs::is_symlink(name, ec) ? fs::weakly_canonical(name, ec).string() : name;
   const std::string key = fs::weakly_canonical(path, ec).string();
   struct stat old{};
   const bool exists = ::stat(path.c_str(), &old) == 0;
