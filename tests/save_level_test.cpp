@@ -13,6 +13,7 @@
 #include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/rom_image.h"
+#include "data/safe_save.h"
 #include "data/save_level.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
@@ -273,6 +274,31 @@ TEST_F(SaveLevelTest, Sonic3kSavesTheLayoutObjectsAndBothStartsIntoTheRom) {
   writeFile(folder.file("game.gs0"), state);
   expectEditsAfterReopening(kGameSonic3k, e, object, start, ringY);
   EXPECT_EQ(levelObjects[objectCount + ringCount + 1].y, knucklesY);
+}
+
+TEST_F(SaveLevelTest, GamesWithoutLevelTablesSaveTheStateAndTheRomAsItIs) {
+  const fixtures::Sonic1Rom rom1 = fixtures::buildSonic1Rom();
+  const fixtures::Sonic3kRom rom3 = fixtures::buildSonic3kRom();
+  struct Case { uint32_t game; const Bytes& rom; fixtures::Game stateOf; bool mended; };
+  for (const Case& c : {Case{kGameSonic1Jap, rom1.bytes, fixtures::Game::sonic1, true},
+                        Case{kGameSonic3, rom3.bytes, fixtures::Game::sonic3k, false}}) {
+    SCOPED_TRACE(c.game);
+    resetFileSlots();
+    createFileSlots();
+    resetSafeSaving();
+    write(c.rom, fixtures::buildSaveState(c.stateOf, 0, 0));
+    open(c.game);
+    state()[si::tileOffset(7) + 1] = 0xAB;
+    ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+    EXPECT_EQ(fileBytes(folder.file("game.gs0"))[size_t(si::tileOffset(7) + 1)], 0xAB);
+    Bytes saved = fileBytes(folder.file("game.bin"));
+    ASSERT_EQ(saved.size(), c.rom.size());
+    if (c.mended) {
+      expectHeaderChecksumRight();
+      for (size_t at : {0x18Eu, 0x18Fu, 0x1A4u, 0x1A5u, 0x1A6u, 0x1A7u}) saved[at] = c.rom[at];
+    }
+    EXPECT_EQ(saved, c.rom);
+  }
 }
 
 TEST_F(SaveLevelTest, ASaveThatCannotWriteSaysSoAndLeavesTheFiles) {
