@@ -371,6 +371,7 @@ TEST_F(OpenDialogTest, TheLevelDialogTakesLevelActAndTimeByItsRules) {
 }
 
 TEST_F(OpenDialogTest, TheFileMenuReopensTheDialogForAnyFile) {
+  writeBytes((roms / "ReadMe").string(), "read me");
   script.meanwhile([&] {  // as after a level of "sonic 2" was opened and the menu bar called up
     UiState = kUiMenuBar;
     GameType = kGameSonic2;
@@ -388,10 +389,11 @@ TEST_F(OpenDialogTest, TheFileMenuReopensTheDialogForAnyFile) {
   script.click(kListX, rowY(1));
   script.click(kOkX, kOkY);
   script.click(kFilesX, kViewY);
-  script.click(kListX, rowY(0));  // demo.bin
+  script.click(kListX, rowY(2));  // demo.bin notes.txt readme: a name without a dot
   script.click(kOkX, kOkY);
   script.then([&] {
-    EXPECT_EQ(slotRecord(0)->size, 4);
+    EXPECT_EQ(slotRecord(0)->size, 7);
+    EXPECT_STREQ(slotRecord(0)->longName, "readme");
     EXPECT_EQ(GameType, kGameSonic2);
     EXPECT_NE(UiState, kUiOpenDialog);
   });

@@ -56,6 +56,9 @@ uint8_t cdRelease = 0;
 
 namespace {
 
+// nameField was taken from the file list (not a folder or a drive).
+bool nameIsFile = false;
+
 void refillLists() { listDirectory(browseDrive, browseFolder, fileMask); }
 
 int listEntryCount() {
@@ -127,6 +130,8 @@ void goToChosenFolder() {
   chosenFileName[0] = 0;
   if (endsWithBackslash(path)) splitFolderPath(path);  // a folder or a drive, dots and all
   else splitPath(path);
+  // A listed file whose name has no dot ("readme") is still a file.
+  if (nameIsFile && chosenFileName[0] == 0) std::memcpy(chosenFileName, nameField, sizeof chosenFileName);
   const char newDrive = browseDrive;
   char newFolder[kPathBuffer];
   std::memcpy(newFolder, browseFolder, sizeof newFolder);
@@ -144,6 +149,7 @@ void goToChosenFolder() {
   }
   refillLists();
   nameField[0] = 0;
+  nameIsFile = false;
   listScroll = 0;
 }
 
@@ -254,7 +260,9 @@ void pickListEntry() {
   if (row >= kListRows || entry >= listEntryCount()) return;  // the box's last row shows nothing
   if (listView == kViewDrives) {
     std::snprintf(nameField, sizeof nameField, "%c:\\", 'a' + entry);
+    nameIsFile = false;
   } else {
+    nameIsFile = listView == kViewFiles;
     const ListingRecord& r = listView == kViewFiles ? fileList[size_t(entry)] : folderList[size_t(entry)];
     std::memcpy(nameField, r.fullName, sizeof nameField);
   }
@@ -498,6 +506,7 @@ void prepareRomDialog() {
   listView = kViewFiles;
   listScroll = 0;
   nameField[0] = 0;
+  nameIsFile = false;
   dialogGame = kGameSonic1Usa;
   resetCdIndexes();
   cdRelease = 0;
@@ -514,6 +523,7 @@ void openGeneralLoad() {
   listView = kViewFiles;
   listScroll = 0;
   nameField[0] = 0;
+  nameIsFile = false;
   // Before any game is open the dialog offers the one it starts with.
   dialogGame = GameType == kGameNone ? kGameSonic1Usa : GameType;
   resetCdIndexes();
@@ -538,6 +548,7 @@ void resetOpenDialogs() {
   listView = kViewFiles;
   listScroll = 0;
   nameField[0] = 0;
+  nameIsFile = false;
   dialogGame = kGameSonic1Usa;
   resetCdIndexes();
   cdRelease = 0;
