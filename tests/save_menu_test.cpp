@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/app.h"
+#include "data/cd_level.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/rom_image.h"
@@ -22,6 +23,7 @@
 #include "render/map_view.h"
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
+#include "ui/file_browser.h"
 #include "ui/shared_state.h"
 
 namespace fs = std::filesystem;
@@ -318,5 +320,68 @@ TEST_F(SaveJourneyTest, EveryKindOfEditMadeInTheEditorsIsInTheSavedFiles) {
     }
     fs::remove(folder.file("level.bin.bak"));
     fs::remove(folder.file("level.gs0.bak"));
+  }
+}
+
+TEST_F(SaveJourneyTest, SonicCdEditsMadeInTheEditorsAreInTheSavedLevelFiles) {
+  copyInterfacePictures();
+  const fixtures::CdLevelKey key{1, 1, 'a'};
+  std::string error;
+  ASSERT_TRUE(fixtures::writeCdLevel(folder.path().string(), folder.path().string(), key, "oem", 4, error)) << error;
+  startUp();
+  // The open dialog's game selector to "sonic cd" brings the level dialog;
+  // "soniccd.exe" and ok open level 1, act 1, time "a".
+  for (int k = 0; k < 4; ++k) clickAt(282, 178);
+  ASSERT_EQ(UiState, kUiCdOpenDialog);
+  clickAt(20, 86);
+  clickAt(125, 68);
+  ASSERT_EQ(GameType, kGameSonicCd) << cdLevelErrorDetail();
+  pass(3);
+  ASSERT_EQ(EditorMode, kModeObjectEditor);
+  auto files = [] {
+    std::vector<Bytes> f;
+    for (uint8_t s : {dllSlot, blockSlot, chunkSlot, artSlot}) f.push_back(copyOf(slotBytes(s)));
+    return f;
+  };
+  const std::vector<Bytes> opened = files();
+  const std::vector<LevelObject> openedObjects(levelObjects, levelObjects + objectCount);
+
+  ASSERT_TRUE(dragAnObject());
+  tapKey(0x19);  // P
+  SelectedChunk = readLayoutCell(layoutCellAt(ScrollPosition.x + 150, ScrollPosition.y + 100)) == 3 ? 4 : 3;
+  clickAt(150, 100);
+  tapKey(0x18);  // O
+  ASSERT_EQ(EditorMode, kModeTileEditor);
+  SelectedTile = 9;
+  SelectedBlock = 4;
+  SelectedChunk = 2;
+  clickAt(68, 32);
+  clickAt(5, 132);
+  clickAt(195, 22);
+  clickAt(200, 80);
+  clickAt(100, 60, 2);
+  ASSERT_EQ(UiState, kUiMenuBar);
+  clickAt(20, 24);
+  clickAt(20, 45);
+  ASSERT_NE(UiState, kUiFailureMessage) << failureMessage();
+  const std::vector<Bytes> saved = files();
+  const std::vector<LevelObject> objects(levelObjects, levelObjects + objectCount);
+  for (size_t i = 0; i < saved.size(); ++i) EXPECT_NE(saved[i], opened[i]) << "file " << i << " was not edited";
+  EXPECT_FALSE(std::equal(openedObjects.begin(), openedObjects.end(), objects.begin(),
+                          [](const LevelObject& a, const LevelObject& b) { return a.x == b.x && a.y == b.y; }));
+  shutDown();
+
+  // The level dialog's files again, the tiles expanded from the saved "tcmp11a.cm_".
+  resetProgramState();
+  createFileSlots();
+  createBrowserLists();
+  ASSERT_EQ(takeCurrentFolderAsHome(), 1);
+  cdLevelChoice = {1, 1, 0, CdRelease::oem};
+  ASSERT_EQ(openCdLevel(), 1) << cdLevelErrorDetail();
+  EXPECT_EQ(files(), saved);
+  ASSERT_EQ(objectCount, int32_t(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(levelObjects[i].x, objects[i].x) << "entry " << i;
+    EXPECT_EQ(levelObjects[i].y, objects[i].y) << "entry " << i;
   }
 }
