@@ -42,12 +42,12 @@ TEST_F(EditHistoryTest, AStrokeIsOneStepThatUndoesAndRedoesExactly) {
 
   ASSERT_EQ(undoEditStep(), 1);
   EXPECT_EQ(bytes(), original);
-  EXPECT_STREQ(editHistoryStatus(), "undo");
+  EXPECT_STREQ(editHistoryStatus(), "undone");
   ASSERT_EQ(redoEditStep(), 1);
   EXPECT_EQ(bytes(), after);
-  EXPECT_STREQ(editHistoryStatus(), "redo");
+  EXPECT_STREQ(editHistoryStatus(), "redone");
   EXPECT_EQ(redoEditStep(), 0);
-  EXPECT_STREQ(editHistoryStatus(), "nothing to redo");
+  EXPECT_STREQ(editHistoryStatus(), "no redo");
 }
 
 TEST_F(EditHistoryTest, ANewEditAfterAnUndoDropsTheRedoBranch) {
@@ -68,7 +68,7 @@ TEST_F(EditHistoryTest, ANewEditAfterAnUndoDropsTheRedoBranch) {
   undoEditStep();
   EXPECT_EQ(bytes(), original);
   EXPECT_EQ(undoEditStep(), 0);
-  EXPECT_STREQ(editHistoryStatus(), "nothing to undo");
+  EXPECT_STREQ(editHistoryStatus(), "no undo");
 }
 
 TEST_F(EditHistoryTest, WritesOutsideTheSlotAndEmptyStepsLeaveNothing) {

@@ -965,3 +965,50 @@ TEST_F(TileEditorTest, ASessionOnTheDemoLevelEditsItsStateAndRomImage) {
 }
 
 }  // namespace
+
+// --- undo and redo ---
+
+TEST_F(TileEditorTest, UUndoesAStrokeAndAColourAndRRedoesThem) {
+  constexpr uint8_t kKeyU = 0x16, kKeyR = 0x13;
+  openMegaDrive(kGameSonic2);
+  SelectedColour = 0x0F;
+  std::vector<uint8_t> stateBefore(state(), state() + si::kSize);
+  std::vector<uint8_t> romBefore(rom(), rom() + 0x10000);
+  const DacEntry colourBefore = getDacEntry(0x0F);
+
+  pointAt(1, 130);  // a stroke along the tile's first row
+  host.setButtons(next(), 1);
+  for (int i = 1; i <= 70; ++i) host.moveMouse(next() + i, 1, 0);
+  host.setButtons(next() + 71, 0);
+  pass(74);
+  clickAt(3, 93);  // red one level up: screen colour and colour word
+  std::vector<uint8_t> stateAfter(state(), state() + si::kSize);
+  std::vector<uint8_t> romAfter(rom(), rom() + 0x10000);
+  const DacEntry colourAfter = getDacEntry(0x0F);
+  ASSERT_NE(stateAfter, stateBefore);
+  ASSERT_NE(romAfter, romBefore);
+
+  tapKey(kKeyU, 5);  // held for five frames: one undo
+  EXPECT_EQ(getDacEntry(0x0F), colourBefore);
+  EXPECT_EQ(std::vector<uint8_t>(rom(), rom() + 0x10000), romBefore);
+  EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
+  EXPECT_TRUE(shows("undone", 96, 116));
+  tapKey(kKeyU);  // the whole stroke at once
+  EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateBefore);
+  tapKey(kKeyU);
+  EXPECT_TRUE(shows("no undo", 96, 116));
+
+  tapKey(kKeyR);
+  tapKey(kKeyR);
+  EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
+  EXPECT_EQ(std::vector<uint8_t>(rom(), rom() + 0x10000), romAfter);
+  EXPECT_EQ(getDacEntry(0x0F), colourAfter);
+  EXPECT_TRUE(shows("redone", 96, 116));
+
+  // A new edit after an undo: the undone step can no longer be redone.
+  tapKey(kKeyU);
+  clickAt(3, 99);  // red one level down
+  tapKey(kKeyR);
+  EXPECT_TRUE(shows("no redo", 96, 116));
+  EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
+}

@@ -195,28 +195,28 @@ void noteObjectsBeforeChange() {
 int undoEditStep() {
   endEditStep();
   if (done.empty()) {
-    status = "nothing to undo";
+    status = "no undo";
     return 0;
   }
   Step step = std::move(done.back());
   done.pop_back();
   apply(step, false);
   undone.push_back(std::move(step));
-  status = "undo";
+  status = "undone";
   return 1;
 }
 
 int redoEditStep() {
   endEditStep();
   if (undone.empty()) {
-    status = "nothing to redo";
+    status = "no redo";
     return 0;
   }
   Step step = std::move(undone.back());
   undone.pop_back();
   apply(step, true);
   done.push_back(std::move(step));
-  status = "redo";
+  status = "redone";
   return 1;
 }
 

@@ -42,9 +42,9 @@ void noteObjectsBeforeChange();
 int undoEditStep();
 int redoEditStep();
 
-// What the last undo or redo did, for the editors' status lines: "undo",
-// "redo", "nothing to undo", "nothing to redo", or "" when neither key has
-// been used since the last edit.
+// What the last undo or redo did, for the editors' status lines: "undone",
+// "redone", "no undo", "no redo" (there was no step), or "" when neither has
+// run since the last edit.
 const char* editHistoryStatus();
 
 // Forgets every step (a level was opened).

@@ -61,6 +61,8 @@ void scrollRight() { ChunkScrollX += ChunkScrollX < kScrollTop; }
 
 void toObjectEditor() { switchEditor(kModeObjectEditor); }
 void toLevelEditor() { switchEditor(kModeLevelEditor); }
+void undoLastEdit() { undoEditStep(); }
+void redoLastEdit() { redoEditStep(); }
 
 constexpr ClickArea kArrows[] = {
     {{11, 116, 14, 120}, previousTile},   {{11, 121, 14, 125}, nextTile},
@@ -82,6 +84,7 @@ constexpr KeyAction kKeyActions[] = {
     {&KeyFlags::x, nextBlock},     {&KeyFlags::d, previousChunk}, {&KeyFlags::c, nextChunk},
     {&KeyFlags::up, scrollUp},     {&KeyFlags::down, scrollDown}, {&KeyFlags::left, scrollLeft},
     {&KeyFlags::right, scrollRight}, {&KeyFlags::o, toObjectEditor}, {&KeyFlags::p, toLevelEditor},
+    {&KeyFlags::u, undoLastEdit},  {&KeyFlags::r, redoLastEdit},
 };
 
 // A cell chosen under a family with more chunk entries than the open one
@@ -105,6 +108,7 @@ void drawTexts() {
   drawNumber("128 tile:%03x", SelectedChunk, 93, 161);
   drawText("8 selector", 15, 106);
   drawNumber("8 tile:%03x", SelectedTile, 15, 116);
+  drawText(editHistoryStatus(), 96, 116);
 }
 
 void drawMarkers() {
