@@ -152,6 +152,17 @@ TEST_F(OpenDialogTest, ARomAndASaveStateOpenTheLevelEndToEnd) {
     EXPECT_EQ(slotBytes(0).size(), 0u);
     EXPECT_TRUE(shows("my      .dir", 13, rowY(2) - 4));
   });
+  script.click(kListX, rowY(1));  // empty\, and back up
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_EQ(std::string(browseFolder), dosFolder(roms / "empty"));
+    EXPECT_EQ(fileCount, 0);
+    EXPECT_EQ(folderCount, 1);
+    EXPECT_TRUE(shows("..\\", 13, rowY(0) - 4));
+    EXPECT_FALSE(shows("empty\\      ", 13, rowY(1) - 4));
+  });
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
   script.click(kFilesX, kViewY);
   script.clicks(kScrollX, kScrollDownY, 6);  // 14 files: the list stops with the last one in row 9
   script.then([&] {
