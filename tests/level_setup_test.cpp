@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/level_view_prep.h"
+#include "data/edit_history.h"
 #include "data/kosinski.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
@@ -497,4 +498,17 @@ TEST_F(LevelSetUpTest, Sonic2StoreEntriesHoldNothingOfAnEarlierImagePastTheirStr
                           [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(std::all_of(sonic2Store.packedArt[0] + packed.size(), sonic2Store.packedArt[0] + kSonic2ArtBytes,
                           [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(LevelSetUpTest, OpeningALevelForgetsTheEditsOfTheLevelBeforeButARefusedOneDoesNot) {
+  const Bytes rom = buildSonic2Rom().bytes;
+  ASSERT_EQ(open(kGameSonic2, rom, buildSaveState(Game::sonic2, 0, 0)), 1);
+  writeSlotByte(stateSlot, state_image::kSonic2Layout, 0x12);
+  ASSERT_EQ(undoableSteps(), 1);
+  Bytes cut(rom.begin(), rom.begin() + 0x1000);  // the tables lie past its end
+  ASSERT_EQ(open(kGameSonic2, cut, buildSaveState(Game::sonic2, 0, 0)), 0);
+  EXPECT_EQ(undoableSteps(), 1);
+  ASSERT_EQ(open(kGameSonic2, rom, buildSaveState(Game::sonic2, 0, 1)), 1);
+  EXPECT_EQ(undoableSteps(), 0);
+  EXPECT_EQ(undoEditStep(), 0);
 }

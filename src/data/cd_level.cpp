@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_palette.h"
 #include "data/level_values.h"
@@ -103,6 +104,7 @@ bool planCdLevel(const CdFiles& files, CdKey key, CdRelease release, CdLevelPlan
 
 // Makes the plan the open level. Nothing here can fail.
 void applyCdLevel(const CdLevelPlan& plan) {
+  clearEditHistory();
   layoutRowLength = kLayoutRowBytes;
   layoutRows = kLayoutRowCount;
   mapExtentX = 0x4000;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "data/edit_history.h"
 #include "data/kosinski.h"
 #include "data/level_objects.h"
 #include "data/level_palette.h"
@@ -416,6 +417,7 @@ int setUpLevel() {
   errorText[0] = detailText[0] = '\0';
   if (GameType == kGameNone) {
     openEmptyLevel();
+    clearEditHistory();
     return 1;
   }
   if (GameType > kGameSonic3k) {
@@ -448,6 +450,8 @@ int setUpLevel() {
     return 0;
   }
   setUp.commit();
+  // The edits of the level before cannot be undone in this one.
+  clearEditHistory();
   return 1;
 }
 
