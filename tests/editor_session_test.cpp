@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
@@ -40,6 +41,10 @@ TEST_P(EditingSessionTest, DragsAnObjectPaintsACellAndStoresBoth) {
     ScrollPosition.y = std::clamp((before.y & 0xFFF) - 100, 0, mapExtentY - 200);
     grabX = before.x - ScrollPosition.x;
     grabY = (before.y & 0xFFF) - ScrollPosition.y;
+    // The cell to be painted holds another chunk than the one painted.
+    const LayoutCell target = layoutCellAt(40 + ScrollPosition.x, 150 + ScrollPosition.y);
+    ASSERT_TRUE(target.inLayout);
+    slotBytes(target.slot)[size_t(target.layoutIndex)] = 0x01;
   });
   // Pointer positions are relative to the start at (160, 100): set in the
   // first frame, once the scroll is known.
@@ -76,6 +81,15 @@ TEST_P(EditingSessionTest, DragsAnObjectPaintsACellAndStoresBoth) {
   const int y = game.littleEndian ? e[2] | e[3] << 8 : e[2] << 8 | e[3];
   EXPECT_EQ(x, before.x + 3);
   EXPECT_EQ(y, before.y + 20);
+
+  // The stroke and the drag are one step each of the edit history.
+  ASSERT_EQ(undoableSteps(), 2);
+  ASSERT_EQ(undoEditStep(), 1);
+  EXPECT_EQ(readLayoutCell(cell), 0x01);
+  EXPECT_EQ(levelObjects[0].x, before.x + 3);
+  ASSERT_EQ(undoEditStep(), 1);
+  EXPECT_EQ(levelObjects[0].x, before.x);
+  EXPECT_EQ(levelObjects[0].y, before.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, EditingSessionTest,

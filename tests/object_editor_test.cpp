@@ -312,6 +312,26 @@ TEST_F(ObjectEditorTest, ALevelWithoutEntriesShowsItsCountAndTakesKeys) {
   EXPECT_EQ(objectEditor.hovered, kNoEntry);
 }
 
+TEST_F(ObjectEditorTest, ValuesAtTheirLimitsAreShownAsTheyAre) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x0010, 0xF080, 0xFF, 0xFF);
+    place(5, 0xFFFF, 0xFFFF, 0xFF, 0xFF);  // far right, drawn nowhere
+  });
+  pointAt(-1, 0x10, 0x80);
+  at(3, [&] {
+    EXPECT_EQ(textAt(0, 16, 9), "0010f080 ");
+    EXPECT_EQ(textAt(0, 180, 9), "ff ff 0f ");
+    EXPECT_EQ(textAt(0, 190, 8), "unknown ");
+  });
+  tap(3, kZ);
+  tap(5, kX);
+  tap(7, kC);
+  run(sonic2Level(), kModeObjectEditor, 10);
+  EXPECT_EQ(std::vector<int32_t>({entry(0).x, entry(0).y, entry(0).id, entry(0).subtype}),
+            std::vector<int32_t>({0x10, 0xF080, 0xFF, 0xFF}));
+}
+
 TEST_F(ObjectEditorTest, AFullArraySortsAndDragsWithinItsBounds) {
   beforeFirstPass([&] {
     objectCount = kObjectListCapacity;

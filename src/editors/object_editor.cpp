@@ -72,10 +72,8 @@ void drawMarkers() {
     drawSprite(marker, ox, oy, levelObjects[i].x - 8, levelObjects[i].y - 8);
 }
 
-void recordBeforeChange() { noteObjectsBeforeChange(); }
-
 void swapEntries(int32_t i, int32_t j) {
-  if (dragStepOpen) recordBeforeChange();
+  if (dragStepOpen) noteObjectsBeforeChange();  // the re-sort belongs to the drag's step
   std::swap(levelObjects[i], levelObjects[j]);
   // The hovered entry keeps being the one under the pointer.
   if (objectEditor.hovered == i)
@@ -122,7 +120,6 @@ void hoverDragAndSort() {
     dragStepOpen = true;
   }
   if (!leftHeld) {
-    ed.dragged = kNoEntry;
     sortObjectSections();
     endDrag();
   }
@@ -331,7 +328,7 @@ void sortObjectSections() {
 
 void changeLevelObject(int32_t index, const LevelObject& record) {
   if (index < 0 || index >= kMaxLevelObjects) return;
-  recordBeforeChange();
+  noteObjectsBeforeChange();
   levelObjects[index] = record;
 }
 
