@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ TEST_F(SoundStartupTest, TheBuildsSoundsAreUnsigned8BitMonoAt11025) {
     ASSERT_EQ(LoadWave(name, s), 1) << name;
     EXPECT_GT(s.length, 1000u) << name;
     FreeWave(s);
+    std::ifstream in(name, std::ios::binary);
+    unsigned char h[44];
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(h), 44));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h) + 12, 4), "fmt ");
+    EXPECT_EQ(h[20] | h[21] << 8, 1) << name;             // PCM
+    EXPECT_EQ(h[22] | h[23] << 8, 1) << name;             // mono
+    EXPECT_EQ(h[24] | h[25] << 8 | h[26] << 16, 11025) << name;
+    EXPECT_EQ(h[34] | h[35] << 8, 8) << name;             // bits a sample
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h) + 36, 4), "data");
   }
   const auto ring = fixtures::ringSamples(), theme = fixtures::themeSamples();
   int ringPeak = 0, themePeak = 0;

@@ -349,3 +349,42 @@ TEST_F(SoundTest, TheCardPlaysWhatTheHandlerMixesBlockAfterBlock) {
   EXPECT_EQ(platform::pic().masterInService(), 0);  // every interrupt was ended
   EXPECT_EQ(host.soundMasterLeft(), 240);
 }
+
+TEST_F(SoundTest, InitFailsWhenEveryBlockItCanGetCrossesAPageEndAndFreesThemAll) {
+  // Conventional memory taken but for 17-paragraph holes across each page end.
+  auto allocate = [](uint32_t paragraphs) {
+    platform::Regs r;
+    r.eax = 0x0100;
+    r.ebx = paragraphs;
+    platform::int386(0x31, r, r);
+    EXPECT_FALSE(r.carry);
+    return r.dx();
+  };
+  std::vector<uint16_t> holes;
+  uint32_t at = platform::DosMemory::kFirstParagraph;
+  for (uint32_t page = 0x3000; page < platform::DosMemory::kEndParagraph; page += 0x1000) {
+    allocate(page - 0x10 - at);
+    holes.push_back(allocate(17));
+    at = page - 0x10 + 17;
+  }
+  allocate(platform::DosMemory::kEndParagraph - at);
+  for (uint16_t selector : holes) {
+    platform::Regs r;
+    r.eax = 0x0101;
+    r.edx = selector;
+    platform::int386(0x31, r, r);
+  }
+  blasterSettings = {0x220, 5, 1};
+  EXPECT_EQ(SoundInit(), 0);
+  EXPECT_EQ(soundEngine.bufferAddress, 0u);
+  EXPECT_TRUE(platform::soundCard().dspWrites().empty());
+  // Every hole is free again.
+  for (size_t i = 0; i < holes.size(); ++i) {
+    platform::Regs r;
+    r.eax = 0x0100;
+    r.ebx = 17;
+    platform::int386(0x31, r, r);
+    ASSERT_FALSE(r.carry) << i;
+    EXPECT_EQ(r.ax(), 0x2FF0 + 0x1000 * i);
+  }
+}
