@@ -63,15 +63,19 @@ int writeSonic2LayoutInPlace(const uint8_t* state) {
   if (!locateSonic2Layout() || !measureSonic2LayoutRegion()) return 0;
   const int32_t packed = int32_t(kosinskiEncodeBytes({state + state_image::kSonic2Layout, kSonic2LayoutBytes}).size());
   if (!locateSonic2Layout()) return 0;
+  bool padDropped = false;
   if (packed > kosinskiInputLength) {
     const int32_t size = int32_t(romImage().size());
     // An earlier save may have padded the image by one byte behind them.
-    if (layoutRegionBase + layoutRegionSize == size - 1) resizeRomImage(size - 1);
+    if (layoutRegionBase + layoutRegionSize == size - 1 && romImage()[size_t(size - 1)] == 0xFF)
+      padDropped = resizeRomImage(size - 1);
     if (layoutRegionBase + layoutRegionSize != int32_t(romImage().size())) {
       if (!moveSonic2LayoutRegionToEnd() || !locateSonic2Layout()) return 0;
     }
   }
-  return writeBackSonic2Layout(state_image::kSonic2Layout, state) && repackSonic2Layout(currentAct);
+  if (writeBackSonic2Layout(state_image::kSonic2Layout, state)) return repackSonic2Layout(currentAct);
+  if (padDropped && resizeRomImage(int32_t(romImage().size()) + 1)) romImage().back() = 0xFF;
+  return 0;
 }
 
 int writeBackSonic2(const uint8_t* state) {
