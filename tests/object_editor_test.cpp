@@ -299,6 +299,16 @@ TEST_F(ObjectEditorTest, PSwitchesToTheLevelEditorAndAHeldKeyActsOnce) {
   EXPECT_EQ(std::vector<int>(modes.begin() + 2, modes.end()), std::vector<int>(10, kModeLevelEditor));
 }
 
+TEST_F(ObjectEditorTest, OHeldFromTheTileEditorDoesNotLeadBackThere) {
+  std::vector<int> modes;
+  for (int f = 0; f < 12; ++f) at(f, [&] { modes.push_back(EditorMode); });
+  press(1, kO);  // the tile editor's O opens the object editor, whose O leads back
+  release(8, kO);
+  run(sonic2Level(), kModeTileEditor, 12);
+  EXPECT_EQ(modes[1], kModeTileEditor);
+  EXPECT_EQ(std::vector<int>(modes.begin() + 2, modes.end()), std::vector<int>(10, kModeObjectEditor));
+}
+
 TEST_F(ObjectEditorTest, ALevelWithoutEntriesShowsItsCountAndTakesKeys) {
   // "sonic 1 jap" has no lists: no objects, rings or start entries.
   LevelFiles jap = sonic1Level();
