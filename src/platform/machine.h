@@ -11,6 +11,8 @@
 // time as program code. Hosts feed input and time into the machine only from
 // inside the machine's own calls to them (frame presented, mode changed), so
 // no other thread ever touches machine state.
+// The sound card plays at interrupt points too; a host's audio thread only
+// takes what it played out of the host's own queue.
 #include <cstddef>
 #include <cstdint>
 #include <string>
