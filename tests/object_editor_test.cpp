@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "data/level_objects.h"
+#include "data/level_values.h"
 #include "data/object_lists.h"
 #include "data/slots.h"
+#include "data/state_image.h"
 #include "editors/level_editor.h"
 #include "editors/object_editor.h"
 #include "editors/object_options.h"
+#include "editors/object_sprites.h"
+#include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "support/editor_session.h"
 #include "ui/shared_state.h"
@@ -57,6 +61,38 @@ TEST_F(ObjectEditorTest, HitBoxesAreStrictAndListedEntriesWrapTheirPositionBits)
   // A y position below 8 wraps its lower bound: such an entry cannot be hit.
   place(0, 100, 0x0004);
   EXPECT_EQ(entryAt(100, 4), kNoEntry);
+}
+
+TEST_F(ObjectEditorTest, MarkersLieBetweenTheLowAndTheHighPlane) {
+  namespace si = state_image;
+  // Layout cell (1, 0) holds a chunk of one block whose top half is a
+  // low-plane tile and whose bottom half is a high-plane tile, both solid.
+  constexpr int kChunk = 0xFE, kBlock = 0x3FF, kTile = 0x3FF;
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    auto state = slotBytes(stateSlot);
+    auto put16 = [&](int32_t at, uint16_t v) {
+      state[size_t(at)] = uint8_t(v >> 8);
+      state[size_t(at) + 1] = uint8_t(v);
+    };
+    for (int e = 0; e < 64; ++e) put16(si::kSonic2Chunks + 128 * kChunk + 2 * e, kBlock);
+    for (int w = 0; w < 4; ++w) put16(si::kSonic2Blocks + 8 * kBlock + 2 * w, uint16_t((w < 2 ? 0 : 0x8000) | kTile));
+    for (int i = 0; i < 32; ++i) state[size_t(si::tileOffset(kTile) + i)] = 0x55;
+    state[size_t(si::kSonic2Layout + 1)] = kChunk;
+    place(0, 200 + 8, 64 + 8);  // marker box (200, 64) to (215, 79)
+  });
+  bool checked = false;
+  at(3, [&] {
+    checked = true;
+    const uint8_t* ink = objectEditorSprites.marker.frames[0];
+    for (int i = 0; i < 256; ++i) {
+      const int row = i / 16;
+      const uint8_t expected = row >= 8 ? 5 : ink[i] ? ink[i] : 5;  // high plane over it, low plane under
+      ASSERT_EQ(host.pixel(200 + i % 16, 64 + row), expected) << i;
+    }
+  });
+  run(sonic2Level(), kModeObjectEditor, 5);
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(ObjectEditorTest, TheUpperOfTwoRingsOnTopOfEachOtherIsHoveredAndDragged) {
@@ -130,26 +166,29 @@ TEST_F(ObjectEditorTest, KeysStepIdsSubtypesAndTopBitsOncePerPressWithinTheirLim
     int presses;
     LevelObject end;
   };
+  // The view is scrolled down by 0xC0, so positions 0x100 to 0x1C0 are on
+  // the screen.
   const Case kCases[] = {
-      {"Z at id 0xFF", 0, {0x30, 0x0060, 0xFF, 7, 0, 0}, kZ, 1, {0x30, 0x0060, 0xFF, 7, 0, 0}},
-      {"A at id 0", 1, {0x60, 0x1060, 0x00, 7, 0, 0}, kA, 1, {0x60, 0x1060, 0x00, 7, 0, 0}},
-      {"C twice from 0xE063", 2, {0x90, 0xE063, 0x10, 7, 0, 0}, kC, 2, {0x90, 0xF063, 0x10, 7, 0, 0}},
-      {"D on an object", 3, {0xC0, 0x2063, 0x10, 7, 0, 0}, kD, 1, {0xC0, 0x1063, 0x10, 7, 0, 0}},
-      {"X at subtype 0xFF", 4, {0xF0, 0x0060, 0x05, 0xFF, 0, 0}, kX, 1, {0xF0, 0x0060, 0x05, 0xFF, 0, 0}},
-      {"S twice", 5, {0x120, 0x0060, 0x05, 0x01, 0, 0}, kS, 2, {0x120, 0x0060, 0x05, 0x00, 0, 0}},
-      {"A on a ring with top bits 0", kRing0, {0x30, 0x00A0, 0, 0, 0, 0}, kA, 1, {0x30, 0x00A0, 0, 0, 0, 0}},
-      {"Z twice on a ring", kRing0 + 1, {0x60, 0x10A0, 0, 0, 0, 0}, kZ, 2, {0x60, 0x30A0, 0, 0, 0, 0}},
-      {"D on a ring", kRing0 + 2, {0x90, 0x20A0, 0, 0, 0, 0}, kD, 1, {0x90, 0x20A0, 0, 0, 0, 0}},
-      {"C on the start", kStart, {0xC0, 0x00A0, 0, 0, 0, 0}, kC, 1, {0xC0, 0x00A0, 0, 0, 0, 0}},
+      {"Z at id 0xFF", 0, {0x30, 0x0120, 0xFF, 7, 0, 0}, kZ, 1, {0x30, 0x0120, 0xFF, 7, 0, 0}},
+      {"A at id 0", 1, {0x60, 0x1120, 0x00, 7, 0, 0}, kA, 1, {0x60, 0x1120, 0x00, 7, 0, 0}},
+      {"C twice from 0xE123", 2, {0x90, 0xE123, 0x10, 7, 0, 0}, kC, 2, {0x90, 0xF123, 0x10, 7, 0, 0}},
+      {"D on an object", 3, {0xC0, 0x2123, 0x10, 7, 0, 0}, kD, 1, {0xC0, 0x1123, 0x10, 7, 0, 0}},
+      {"X at subtype 0xFF", 4, {0xF0, 0x0120, 0x05, 0xFF, 0, 0}, kX, 1, {0xF0, 0x0120, 0x05, 0xFF, 0, 0}},
+      {"S twice", 5, {0x120, 0x0120, 0x05, 0x01, 0, 0}, kS, 2, {0x120, 0x0120, 0x05, 0x00, 0, 0}},
+      {"A on a ring with top bits 0", kRing0, {0x30, 0x0160, 0, 0, 0, 0}, kA, 1, {0x30, 0x0160, 0, 0, 0, 0}},
+      {"Z twice on a ring", kRing0 + 1, {0x60, 0x1160, 0, 0, 0, 0}, kZ, 2, {0x60, 0x3160, 0, 0, 0, 0}},
+      {"D on a ring", kRing0 + 2, {0x90, 0x2160, 0, 0, 0, 0}, kD, 1, {0x90, 0x2160, 0, 0, 0, 0}},
+      {"C on the start", kStart, {0xC0, 0x0160, 0, 0, 0, 0}, kC, 1, {0xC0, 0x0160, 0, 0, 0, 0}},
   };
   beforeFirstPass([&] {
     clearFirstScreen();
     for (const Case& c : kCases) entry(c.index) = c.start;
+    ScrollPosition.y = 0xC0;
   });
   int frame = 1;
   for (const Case& c : kCases) {
     const bool listed = c.index != kStart;
-    pointAt(frame, c.start.x, listed ? c.start.y & 0xFFF : c.start.y);
+    pointAt(frame, c.start.x, (listed ? c.start.y & 0xFFF : c.start.y) - 0xC0);
     frame += 2;
     for (int p = 0; p < c.presses; ++p) {
       press(frame, c.key);
