@@ -18,6 +18,7 @@
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "data/state_image.h"
+#include "data/write_back.h"
 #include "fixtures/game_files.h"
 #include "support/program_fixture.h"
 #include "ui/file_browser.h"
@@ -365,4 +366,25 @@ TEST_F(SaveLevelTest, SonicCdSavesIntoTheLevelFolderAndTheLevelOpensAgainWithThe
   EXPECT_EQ(dll[size_t(cdLayoutOffset + 64 * 2 + 9)], 0x07);
   EXPECT_EQ(levelObjects[1].x, object.x);
   EXPECT_EQ(levelObjects[1].extra2, object.extra2);
+}
+
+TEST_F(SaveLevelTest, ASonic2LayoutThatCannotGrowAfterTheMoveLeavesTheImageAsItWas) {
+  fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  write(fixture.bytes, fixtures::buildSaveState(fixtures::Game::sonic2, 6, 0));
+  open(kGameSonic2);
+  ASSERT_TRUE(measureSonic2LayoutRegion());
+  // So large that the layouts can be moved to its end but not grow there.
+  Bytes big = fixture.bytes;
+  big.resize(size_t(kMaxRomImageSize - layoutRegionSize - 5), 0xFF);
+  write(big, fixtures::buildSaveState(fixtures::Game::sonic2, 6, 0));
+  open(kGameSonic2);
+  uint8_t* layout = state() + si::kSonic2Layout;
+  for (int i = 0; i < 4096; ++i) layout[i] = uint8_t(i * 97 + (i >> 3));  // packs far longer
+  const Bytes before(rom(), rom() + romImage().size());
+  const int32_t offset = layoutOffset;
+  EXPECT_EQ(saveLevel(), 0);
+  EXPECT_STRNE(saveFailureDetail(), "");
+  EXPECT_EQ(Bytes(rom(), rom() + romImage().size()), before);
+  EXPECT_EQ(layoutOffset, offset);
+  EXPECT_EQ(fileBytes(folder.file("game.bin")), big);
 }

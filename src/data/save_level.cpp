@@ -1,9 +1,11 @@
 #include "data/save_level.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "data/cd_level.h"
@@ -91,6 +93,23 @@ int writeBackSonic2(const uint8_t* state) {
   return ok && locateSonic2Layout();
 }
 
+// Everything the sonic 2 write-back may change on its way: a failure part
+// of the way (a grown layout refused after the layouts were moved) puts it
+// all back, so the image stays as it was.
+int writeBackSonic2Whole(const uint8_t* state) {
+  const std::span<uint8_t> now = romImage();
+  const std::vector<uint8_t> rom(now.begin(), now.end());
+  const auto store = std::make_unique<Sonic2Store>(sonic2Store);
+  const int32_t offset = layoutOffset, base = layoutRegionBase, size = layoutRegionSize;
+  if (writeBackSonic2(state)) return 1;
+  if (resizeRomImage(int32_t(rom.size()))) std::copy(rom.begin(), rom.end(), romImage().begin());
+  sonic2Store = *store;
+  layoutOffset = offset;
+  layoutRegionBase = base;
+  layoutRegionSize = size;
+  return 0;
+}
+
 // Carries the edits into the slots' bytes; nothing is written to disk.
 int writeBackLevel() {
   std::span<uint8_t> state = slotBytes(stateSlot);
@@ -101,7 +120,7 @@ int writeBackLevel() {
   int ok = 1;
   switch (GameType) {
     case kGameSonic1Usa: ok = layoutOffset == 0 || writeBackSonic1Layout(state_image::kSonic1Layout); break;
-    case kGameSonic2: ok = writeBackSonic2(state.data()); break;
+    case kGameSonic2: ok = writeBackSonic2Whole(state.data()); break;
     case kGameSonic3k: ok = layoutOffset == 0 || writeBackSonic3kLayout(state_image::kSonic3kLayoutRows); break;
     default: break;
   }
