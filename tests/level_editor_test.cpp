@@ -223,3 +223,38 @@ TEST_F(LevelEditorTest, WithoutALevelNothingIsReadOrWritten) {
 }
 
 }  // namespace
+
+TEST_F(LevelEditorTest, UUndoesAWholeStrokeAndRRedoesItAcrossAnEditorSwitch) {
+  constexpr uint8_t kU = 0x16, kR = 0x13;
+  std::vector<uint8_t> before, painted;
+  auto state = [] {
+    auto b = slotBytes(stateSlot);
+    return std::vector<uint8_t>(b.begin(), b.end());
+  };
+  beforeFirstPass([&] {
+    SelectedChunk = 0x33;
+    before = state();
+  });
+  pointAt(-1, 10, 10);
+  leftDown(1);
+  for (int f = 2; f < 12; ++f) pointAt(f, 10 + 28 * (f - 1), 10 + 4 * (f - 1));  // across three cells
+  buttonsUp(12);
+  at(14, [&] {
+    painted = state();
+    EXPECT_NE(painted, before);
+  });
+  press(14, kU);  // held for several frames: one undo
+  release(19, kU);
+  at(21, [&] {
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(textAt(0, 56, 6), "undone");
+  });
+  tap(21, kP);  // to the object editor and back with P there
+  tap(25, kP);
+  tap(29, kR);
+  at(32, [&] {
+    EXPECT_EQ(state(), painted);
+    EXPECT_EQ(textAt(0, 56, 6), "redone");
+  });
+  run(sonic2Level(), kModeLevelEditor, 34);
+}

@@ -402,3 +402,53 @@ TEST_F(ObjectEditorTest, AFullArraySortsAndDragsWithinItsBounds) {
 }
 
 }  // namespace
+
+TEST_F(ObjectEditorTest, UndoAndRedoBringBackRecordsAndTheirOrderAfterKeysAndDrags) {
+  constexpr uint8_t kU = 0x16, kR = 0x13;
+  std::vector<LevelObject> start, afterKey, afterDrag;
+  auto snapshot = [] { return std::vector<LevelObject>(levelObjects, levelObjects + objectCount + ringCount + 1); };
+  auto same = [](const std::vector<LevelObject>& a, const std::vector<LevelObject>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].id != b[i].id || a[i].subtype != b[i].subtype) return false;
+    return true;
+  };
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 100, 0x080, 7);  // A
+    place(1, 100, 0x0A0, 9);  // B, after A at the same x
+  });
+  at(2, [&] { start = snapshot(); });
+  pointAt(2, 100, 0x80);
+  tap(4, kC);  // A's top bits up: A now sorts after B
+  at(8, [&] {
+    afterKey = snapshot();
+    EXPECT_EQ(entry(0).id, 9);
+    EXPECT_EQ(entry(1).id, 7);
+  });
+  leftDown(8);  // drag A (now record 1) to the left of everything
+  pointAt(9, 40, 0x80);
+  buttonsUp(11);
+  at(14, [&] {
+    afterDrag = snapshot();
+    EXPECT_EQ(entry(0).x, 40);
+  });
+  tap(14, kU);
+  at(17, [&] { EXPECT_TRUE(same(snapshot(), afterKey)); });
+  tap(17, kU);
+  at(20, [&] {
+    EXPECT_TRUE(same(snapshot(), start));
+    EXPECT_EQ(textAt(0, 40, 6), "undone");
+  });
+  tap(20, kU);
+  at(23, [&] { EXPECT_EQ(textAt(0, 40, 7), "no undo"); });
+  tap(23, kR);
+  tap(26, kR);
+  at(29, [&] {
+    EXPECT_TRUE(same(snapshot(), afterDrag));
+    EXPECT_EQ(textAt(0, 40, 6), "redone");
+  });
+  run(sonic2Level(), kModeObjectEditor, 30);
+  ASSERT_FALSE(start.empty());
+  ASSERT_FALSE(afterDrag.empty());
+}

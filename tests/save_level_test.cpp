@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/cd_level.h"
+#include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
@@ -387,4 +388,18 @@ TEST_F(SaveLevelTest, ASonic2LayoutThatCannotGrowAfterTheMoveLeavesTheImageAsItW
   EXPECT_EQ(Bytes(rom(), rom() + romImage().size()), before);
   EXPECT_EQ(layoutOffset, offset);
   EXPECT_EQ(fileBytes(folder.file("game.bin")), big);
+}
+
+TEST_F(SaveLevelTest, ASaveAfterAnUndoWritesTheLevelAsItWasBeforeTheEdit) {
+  write(fixtures::buildSonic2Rom().bytes, fixtures::buildSaveState(fixtures::Game::sonic2, 3, 0));
+  open(kGameSonic2);
+  const Bytes layout(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096);
+  beginEditStep();
+  for (int i = 0; i < 300; ++i) writeSlotByte(stateSlot, si::kSonic2Layout + 7 * i, 0x2A);
+  endEditStep();
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();
+  ASSERT_EQ(undoEditStep(), 1);
+  ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();  // the history outlives a save
+  open(kGameSonic2);
+  EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096), layout);
 }

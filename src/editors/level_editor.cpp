@@ -74,7 +74,7 @@ void paint(const LayoutCell& cell) {
 }
 
 bool anyActionKeyHeld() {
-  return KeyState.ctrl || KeyState.alt || KeyState.g || KeyState.o || KeyState.p;
+  return KeyState.ctrl || KeyState.alt || KeyState.g || KeyState.o || KeyState.p || KeyState.u || KeyState.r;
 }
 
 void leaveFor(uint8_t mode) {
@@ -82,7 +82,7 @@ void leaveFor(uint8_t mode) {
   switchEditor(mode);
 }
 
-// Ctrl, Alt, G, O and P; the first that matches acts, once per press.
+// Ctrl, Alt, G, O, P, U and R; the first that matches acts, once per press.
 void runKeys(const LayoutCell& cell) {
   if (!anyActionKeyHeld()) {
     latch.set = false;
@@ -99,6 +99,12 @@ void runKeys(const LayoutCell& cell) {
     leaveFor(kModeTileEditor);
   } else if (KeyState.p) {
     leaveFor(kModeObjectEditor);
+  } else if (KeyState.u) {
+    endStroke();
+    undoEditStep();
+  } else if (KeyState.r) {
+    endStroke();
+    redoEditStep();
   } else {
     return;  // Ctrl at chunk 0 alone: nothing happened, the latch stays clear
   }
@@ -144,6 +150,7 @@ void drawStatusLines() {
   else
     std::snprintf(line, sizeof line, "tile under cursor: --");
   drawText(line, 0, 48);
+  drawText(editHistoryStatus(), 0, 56);
 }
 
 }  // namespace

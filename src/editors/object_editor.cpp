@@ -73,7 +73,8 @@ void drawMarkers() {
 }
 
 void swapEntries(int32_t i, int32_t j) {
-  if (dragStepOpen) noteObjectsBeforeChange();  // the re-sort belongs to the drag's step
+  // The re-sort belongs to the step of the edit that caused it.
+  if (editStepOpen()) noteObjectsBeforeChange();
   std::swap(levelObjects[i], levelObjects[j]);
   // The hovered entry keeps being the one under the pointer.
   if (objectEditor.hovered == i)
@@ -150,7 +151,7 @@ bool cdKeysApply() { return GameType == kGameSonicCd; }
 
 bool anyActionKeyHeld() {
   const KeyFlags& k = KeyState;
-  return k.a || k.z || k.s || k.x || k.d || k.c || k.f || k.v || k.o || k.p || k.tab ||
+  return k.a || k.z || k.s || k.x || k.d || k.c || k.f || k.v || k.o || k.p || k.tab || k.u || k.r ||
          (cdKeysApply() && (k.g || k.b || k.h || k.n));
 }
 
@@ -162,7 +163,11 @@ void editHovered(EntryKind kind, Change change) {
   LevelObject record = levelObjects[i];
   if (!change(record)) return;
   changeLevelObject(i, record);
-  if (!dragStepOpen) endEditStep();
+  if (dragStepOpen) return;
+  // A changed y can move the entry in its section: the re-sort is part of
+  // this step, so that undo finds every record where the step left it.
+  sortObjectSections();
+  endEditStep();
 }
 
 void stepObject(int32_t LevelObject::*field, int32_t delta) {
@@ -242,6 +247,12 @@ void runKeys() {
     leaveFor(kModeLevelEditor);
   } else if (k.tab) {
     openOptionsPanel();
+  } else if (k.u) {
+    endDrag();
+    undoEditStep();
+  } else if (k.r) {
+    endDrag();
+    redoEditStep();
   }
 }
 
@@ -265,6 +276,7 @@ void drawStatusLines() {
   drawText(line, 0, 24);
   std::snprintf(line, sizeof line, "snap-to grid: %d", 1 << objectEditor.snapExponent);
   drawText(line, 0, 32);
+  drawText(editHistoryStatus(), 0, 40);
   if (kind == EntryKind::none) {
     std::snprintf(objectNameLine, sizeof objectNameLine, "unknown");
     return;
