@@ -50,6 +50,22 @@ TEST_F(BrowserTest, HomeFolderIsTheCurrentFolderInDosForm) {
   expectHomeAndNoTemporaries(home);
 }
 
+TEST_F(BrowserTest, FoldersWithDotsInTheirNamesAreReadAsFolders) {
+  const fs::path dotted = home / "kavel-1.0" / "Roms.Old";
+  fs::create_directories(dotted);
+  fs::current_path(dotted);
+  std::strcpy(chosenFileName, "rom.bin");
+  ASSERT_EQ(takeCurrentFolderAsHome(), 1);
+  EXPECT_STREQ(homeFolder, dosFolder(dotted).c_str());
+  EXPECT_STREQ(browseFolder, dosFolder(dotted).c_str());
+  EXPECT_STREQ(chosenFileName, "rom.bin");
+  writeBytes((dotted / "Level.BIN").string(), "lv");
+  listDirectory('C', dosFolder(home).c_str(), "*.*");  // the home folder is found again afterwards
+  EXPECT_EQ(fs::current_path(), dotted);
+  EXPECT_EQ(loadFileIntoSlot("level.bin", homeDrive, homeFolder), 0);
+  EXPECT_EQ(fs::current_path(), dotted);
+}
+
 TEST_F(BrowserTest, SplitPathSetsDriveFolderAndFileName) {
   struct Case { const char* input; char drive; const char* folder; const char* file; const char* rest; };
   const Case cases[] = {
@@ -99,6 +115,8 @@ TEST_F(BrowserTest, DisplayNamesOfFilesAndFolders) {
       {"roms\\", "roms\\       "},
       {"a very long folder name\\", "a very long "},
       {"a.b\\", "a       .b\\ "},
+      {".config.d\\", "        .d\\ "},  // the first dot after the start
+      {".git\\", "            "},
   };
   for (const Case& c : folders) {
     char out[13];
@@ -186,6 +204,15 @@ TEST_F(BrowserTest, FilesThatCannotBeReadGive255AndLeaveNoTrace) {
   }
   EXPECT_EQ(slotBytes(0).size(), 0u);
   EXPECT_TRUE(fs::exists(roms / "keep.bin"));
+}
+
+TEST_F(BrowserTest, AFileNamedLikeTheTemporaryCopyIsNotDeletedByLoadingIt) {
+  const fs::path roms = makeBrowseTree(home);
+  writeBytes((roms / "LFN.TMP").string(), "mine");
+  EXPECT_EQ(loadFileIntoSlot("lfn.tmp", 'C', dosFolder(roms).c_str()), kNoSlot);
+  EXPECT_EQ(fs::current_path(), home);
+  ASSERT_TRUE(fs::exists(roms / "LFN.TMP"));
+  EXPECT_EQ(fs::file_size(roms / "LFN.TMP"), 4u);
 }
 
 TEST_F(BrowserTest, AnEmptyFileLoadsIntoASlotThatStaysFree) {

@@ -44,6 +44,25 @@ TEST_F(ShellTest, CdPrintsTheDriveAndFolderWithBackslashesAndCrLf) {
   EXPECT_EQ(platform::currentDosFolder(), "C:\\");
 }
 
+TEST_F(ShellTest, CdPrintsNothingForAFolderItCannotName) {
+  // A name the interpreter cannot carry, anywhere on the way, or a folder
+  // that is gone: no path is printed rather than a different one.
+  const fs::path start = fs::current_path();
+  for (const char* name : {"car\rriage", "new\nline", "quo\"te", "back\\slash", "pipe|d"}) {
+    fs::create_directories(start / name / "inner");
+    fs::current_path(start / name / "inner");
+    EXPECT_NE(runCommandLine("cd > dir.tmp"), 0) << name;
+    EXPECT_FALSE(fs::exists("dir.tmp")) << name;
+    EXPECT_EQ(platform::currentDosFolder(), "") << name;
+  }
+  fs::create_directories(start / "gone");
+  fs::current_path(start / "gone");
+  fs::remove(start / "gone");
+  EXPECT_NE(runCommandLine("cd > NUL"), 0);
+  fs::current_path(start);
+  EXPECT_EQ(runCommandLine("cd > NUL"), 0);
+}
+
 TEST_F(ShellTest, CdFindsFoldersWhateverTheirCaseAndStaysPutOnFailure) {
   fs::create_directories("Roms/Sonic Two");
   writeBytes("plain.bin", "x");
@@ -117,6 +136,17 @@ TEST_F(ShellTest, CopyAttribDelAndExpandTouchOnlyTheNamedFiles) {
   EXPECT_EQ(readAll("tcmp11a.cmp"), std::string(tiles.begin(), tiles.end()));
   EXPECT_NE(runCommandLine("expand keep.txt broken.cmp > NUL"), 0);  // not SZDD
   EXPECT_FALSE(fs::exists("broken.cmp"));
+
+  // A target that is the source itself, or a folder, is left as it is.
+  EXPECT_NE(runCommandLine("expand " + src + " " + src + " > NUL"), 0);
+  EXPECT_TRUE(readAll("R1/11A/TCMP11A.CM_") == std::string(packed.begin(), packed.end()));
+  fs::create_directories("lfn.tmp");
+  fs::create_directories("out.cmp");
+  EXPECT_NE(runCommandLine("copy \"keep.txt\" lfn.tmp > NUL"), 0);
+  EXPECT_NE(runCommandLine("expand " + src + " out.cmp > NUL"), 0);
+  EXPECT_TRUE(fs::is_directory("lfn.tmp"));
+  EXPECT_TRUE(fs::is_directory("out.cmp"));
+  fs::remove("lfn.tmp");
 
   EXPECT_NE(runCommandLine("copy \"missing.bin\" lfn.tmp > NUL"), 0);
   EXPECT_FALSE(fs::exists("lfn.tmp"));

@@ -205,7 +205,10 @@ Outcome switchDrive(const std::string& word) {
 }
 
 Outcome changeFolder(const std::vector<Token>& args) {
-  if (args.empty()) return {kOk, currentDosFolder() + "\r\n"};
+  if (args.empty()) {
+    const std::string here = currentDosFolder();
+    return here.empty() ? failed() : Outcome{kOk, here + "\r\n"};
+  }
   if (args.size() != 1 || args[0].text.empty()) return failed();
   std::optional<fs::path> target = resolve(args[0].text, Last::mustExist);
   std::error_code ec;
@@ -281,13 +284,20 @@ bool copyBytes(const fs::path& from, const fs::path& to) {
   return bool(out) && !in.bad();
 }
 
+// A target that can take a copy of `from`: not a folder and not `from`
+// itself, which writing would destroy before it is read.
+bool canReceive(const fs::path& to, const fs::path& from) {
+  std::error_code ec;
+  if (!fs::exists(to, ec)) return true;
+  return !fs::is_directory(to, ec) && !fs::equivalent(from, to, ec) && !ec;
+}
+
 Outcome copyFile(const std::vector<Token>& args) {
   if (args.size() != 2) return failed();
   std::optional<fs::path> from = resolve(args[0].text, Last::mustExist);
   std::optional<fs::path> to = resolveTarget(args[1].text);
-  if (!from || !to || !isRegularFile(*from)) return failed();
+  if (!from || !to || !isRegularFile(*from) || !canReceive(*to, *from)) return failed();
   std::error_code ec;
-  if (fs::exists(*to, ec) && fs::equivalent(*from, *to, ec)) return failed();
   if (!copyBytes(*from, *to)) {
     fs::remove(*to, ec);
     return failed();
@@ -317,7 +327,7 @@ Outcome expandFile(const std::vector<Token>& args) {
   if (args.size() != 2) return failed();
   std::optional<fs::path> from = resolve(args[0].text, Last::mustExist);
   std::optional<fs::path> to = resolveTarget(args[1].text);
-  if (!from || !to || !isRegularFile(*from)) return failed();
+  if (!from || !to || !isRegularFile(*from) || !canReceive(*to, *from)) return failed();
   msszdd_decompressor* szdd = mspack_create_szdd_decompressor(nullptr);
   if (!szdd) return failed();
   std::string in = from->string(), out = to->string();
@@ -350,10 +360,16 @@ Outcome runCommand(const Command& cmd) {
 
 std::string currentDosFolder() {
   std::error_code ec;
-  std::string path = fs::current_path(ec).string();
-  if (ec || path.empty()) path = "/";
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return "C:" + path;
+  const fs::path here = fs::current_path(ec);
+  if (ec || !here.is_absolute()) return {};
+  std::string out = "C:";
+  for (const fs::path& part : here.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty()) continue;
+    if (!isDosName(name)) return {};
+    out += "\\" + name;
+  }
+  return out.size() == 2 ? "C:\\" : out;
 }
 
 int runCommandLine(std::string_view line) {

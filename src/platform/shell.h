@@ -27,7 +27,9 @@ namespace platform {
 // Runs one command line; 0 when the command succeeded, non-zero otherwise.
 int runCommandLine(std::string_view line);
 
-// The current drive and folder as "cd" prints it, e.g. "C:\home\me".
+// The current drive and folder as "cd" prints it, e.g. "C:\home\me"; empty
+// when a folder on the way has a name no command can carry, or the current
+// folder is gone ("cd" then fails and prints nothing).
 std::string currentDosFolder();
 
 }  // namespace platform

@@ -141,7 +141,9 @@ int readCurrentDirectory() {
   }
   runLine("del dir.tmp");
   if (!fits) return 0;
-  splitPath(line);
+  // The line names a folder: a dot in it ("C:\\games\\kavel-1.0\\") is part
+  // of a folder name, never the start of a file name.
+  splitFolderPath(line);
   return 1;
 }
 
@@ -169,8 +171,8 @@ void folderDisplayName(const char* n, char out[13]) {
   std::memcpy(out, n, len);
   std::memset(out + len, ' ', 12 - len);
   out[12] = 0;
-  const char* dot = std::strchr(n, '.');
-  if (dot && dot > n) {
+  const char* dot = n[0] ? std::strchr(n + 1, '.') : nullptr;  // the first dot after the start
+  if (dot) {
     for (size_t i = 0; i < 4 && dot[i]; ++i) out[8 + i] = dot[i];
   }
 }
@@ -225,9 +227,12 @@ uint8_t readIntoSlot(const char* name, char drive, const char* folder) {
   FileSlot* record = slotRecord(slot);
   if (!record) return kNoSlot;
   std::vector<uint8_t> bytes;
-  const bool copied = runLine(probe) == 0 && readCopy(bytes);
-  runLine("del lfn.tmp > NUL");
-  if (!copied) return kNoSlot;
+  // A copy that failed made no "lfn.tmp"; one that is there then is not
+  // ours to delete (it may be the very file that was chosen).
+  const bool copied = runLine(probe) == 0;
+  const bool read = copied && readCopy(bytes);
+  if (copied) runLine("del lfn.tmp > NUL");
+  if (!read) return kNoSlot;
   runNamedCommand("attrib -r \"%s\" > NUL", name);
   if (!bytes.empty() && !fillSlot(slot, bytes)) return kNoSlot;
   record->stream = nullptr;
