@@ -512,3 +512,23 @@ TEST_F(LevelSetUpTest, OpeningALevelForgetsTheEditsOfTheLevelBeforeButARefusedOn
   EXPECT_EQ(undoableSteps(), 0);
   EXPECT_EQ(undoEditStep(), 0);
 }
+
+TEST_F(LevelSetUpTest, Sonic2StreamsThatPackLongerThanTheyUnpackOpen) {
+  // Blocks of noise pack to more than their 8,192 bytes, as a save writes
+  // them after such an edit; the image must open again all the same.
+  Bytes rom = buildSonic2Rom().bytes;
+  Bytes blocks(kSonic2BlockBytes);
+  uint32_t seed = 12345;
+  for (uint8_t& b : blocks) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  const Bytes packed = kosinskiEncodeBytes(blocks);
+  ASSERT_GT(packed.size(), blocks.size());
+  ASSERT_LE(packed.size(), size_t(kosinskiPackedRoom(kSonic2BlockBytes)));
+  const size_t at = rom.size();
+  rom.insert(rom.end(), packed.begin(), packed.end());
+  put32(rom, 0x42594 + 12 * 3 + 4, uint32_t(at));
+  ASSERT_EQ(open(kGameSonic2, rom, buildSaveState(Game::sonic2, 3, 0)), 1) << levelSetUpDetail();
+  EXPECT_EQ(sonic2Store.blockPackedLength[3], int32_t(packed.size()));
+  EXPECT_EQ(0, std::memcmp(sonic2Store.packedBlocks[3], packed.data(), packed.size()));
+  EXPECT_EQ(0, std::memcmp(sonic2Store.blocks[3], blocks.data(), blocks.size()));
+  EXPECT_EQ(0, std::memcmp(slot(stateSlot).data() + si::kSonic2Blocks, blocks.data(), blocks.size()));
+}

@@ -253,13 +253,16 @@ void LevelSetUp::unpackInto(int32_t offset, uint8_t* unpacked, uint8_t* packed, 
     fail("zone %d %s: %s", zone, what, kosinskiDamageText(r.damage));
     return;
   }
-  if (r.consumed > size_t(size)) {
-    fail("zone %d %s: the packed stream is longer than %d bytes", zone, what, int(size));
+  // The packed copy has the room of the worst packing, as a save writes
+  // it: an image the editor saved always opens again.
+  const int32_t room = kosinskiPackedRoom(size);
+  if (r.consumed > size_t(room)) {
+    fail("zone %d %s: the packed stream is longer than %d bytes", zone, what, int(room));
     return;
   }
   std::memset(unpacked + r.written, 0, size_t(size) - r.written);
   std::memcpy(packed, rom_.data() + offset, r.consumed);
-  std::memset(packed + r.consumed, 0, size_t(size) - r.consumed);
+  std::memset(packed + r.consumed, 0, size_t(room) - r.consumed);
   packedLength = int32_t(r.consumed);
   if (unpackedLength) *unpackedLength = int32_t(r.written);
 }
