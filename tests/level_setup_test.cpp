@@ -16,6 +16,7 @@
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "data/state_image.h"
+#include "data/write_back.h"
 #include "fixtures/game_files.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -192,6 +193,15 @@ TEST_F(LevelSetUpTest, Sonic1LayoutCopyFollowsItsHeaderBytes) {
           want = r < c.height && col < c.width ? rom.bytes[at + 2 + size_t(c.width * r + col)] : 0;
         ASSERT_EQ(got, want) << "row " << r << " column " << col;
       }
+    // Saving puts the rows back where they were read from, an edit with them.
+    const Bytes opened = slot(romSlot);
+    ASSERT_EQ(writeBackSonic1Layout(si::kSonic1Layout), 1);
+    EXPECT_EQ(slot(romSlot), opened);
+    writeSlotByte(stateSlot, si::kSonic1Layout + 128 * 3 + 7, 0x85);
+    ASSERT_EQ(writeBackSonic1Layout(si::kSonic1Layout), 1);
+    Bytes edited = opened;
+    if (c.width > 7) edited[at + 2 + size_t(3 * c.width + 7)] = 0x85;
+    EXPECT_EQ(slot(romSlot), edited);
   }
 }
 

@@ -248,12 +248,13 @@ int writeBackSonic1Layout(int32_t stateOffset) {
   const int w = (rom[size_t(layoutOffset)] + 1) & 0xFF;
   const int h = (rom[size_t(layoutOffset) + 1] + 1) & 0xFF;
   const int columns = std::min(w, 64), rows = std::min(h, 12);
-  if (!romHolds(layoutOffset + 2, int64_t(columns) * rows))
+  // Row r of the layout starts w bytes after row r - 1, as the set-up read it.
+  if (rows > 0 && columns > 0 && !romHolds(layoutOffset + 2, int64_t(w) * (rows - 1) + columns))
     return fail("the layout at " + hex(layoutOffset) + " runs past the end of the ROM image");
   if (stateOffset < 0 || stateOffset + 128 * 11 + 64 > int32_t(state.size())) return fail("the layout lies outside the state");
-  int32_t at = layoutOffset + 2;
+  const int32_t at = layoutOffset + 2;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) rom[size_t(at++)] = state[size_t(stateOffset + 128 * r + c)];
+    for (int c = 0; c < columns; ++c) rom[size_t(at + w * r + c)] = state[size_t(stateOffset + 128 * r + c)];
   return 1;
 }
 
