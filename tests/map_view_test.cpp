@@ -1,6 +1,7 @@
 // The map view: which layout cells are drawn where, and the scroll step.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -123,6 +124,33 @@ TEST_F(MapViewTest, Sonic3kRowsFollowTheLayoutHeadersWidth) {
     EXPECT_EQ(at(300, 0), 3);
     EXPECT_EQ(at(0, 130), 6);  // row 1 starts 5 bytes on
     EXPECT_EQ(at(130, 130), 7);
+  }
+  // A layout two chunks wide: the screen's third column lies past the row,
+  // whose next byte is the first cell of row 1.
+  layoutRowLength = 2;
+  useState(kGameSonic3k, s);
+  draw();
+  EXPECT_EQ(at(130, 0), 2);
+  EXPECT_EQ(at(300, 0), 0);
+  EXPECT_EQ(at(300, 130), 0);
+  EXPECT_EQ(at(0, 130), 3);
+  EXPECT_EQ(layoutCellChunk(2, 0), -1);
+}
+
+// A scroll position far outside any layout reads and draws nothing, whatever
+// its value.
+TEST_F(MapViewTest, ScrollPositionsAtTheIntLimitsDrawNothing) {
+  Bytes s(kSize, 0x11);
+  for (uint32_t game : {kGameSonic2, kGameSonic1Usa}) {
+    SCOPED_TRACE(game);
+    useState(game, s);
+    for (LevelPoint at : {LevelPoint{INT32_MAX, INT32_MAX}, LevelPoint{INT32_MAX - 200, 0},
+                          LevelPoint{INT32_MIN, INT32_MIN}, LevelPoint{0, INT32_MAX - 100}}) {
+      ScrollPosition = at;
+      clearFrame(42);
+      DrawMapView(0);
+      for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(FrameBuffer[i], 42) << at.x << "," << at.y;
+    }
   }
 }
 

@@ -285,3 +285,27 @@ TEST_F(RenderTest, EveryFamilyMatchesThePlainDrawingOfItsRules) {
     EXPECT_EQ(RenderState.blockFlip, want.state.blockFlip);
   }
 }
+
+// Numbers before the first tile, block or chunk, or past video memory, name
+// nothing, even where the bytes there lie inside the save state.
+TEST_F(RenderTest, NumbersOutsideTheTablesDrawNothing) {
+  useState(kGameSonic2, randomBytes(kSize, 9));
+  EditorMode = kModeLevelEditor;
+  resetRenderState();
+  struct Case { LayoutFamily family; int kind, index; } cases[] = {
+      {LayoutFamily::sonic2, 0, -1},   {LayoutFamily::sonic2, 0, 2048}, {LayoutFamily::sonic2, 1, -1},
+      {LayoutFamily::sonic2, 2, -1},   {LayoutFamily::sonic3k, 2, -3},  {LayoutFamily::sonic1, 1, -1},
+      {LayoutFamily::sonic1, 2, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.family) << " kind " << c.kind << " index " << c.index);
+    clear(250);
+    if (c.kind == 0) DrawTile(c.family, c.index, 0, 0);
+    if (c.kind == 1) DrawBlock(c.family, c.index, 0, 0);
+    if (c.kind == 2) DrawChunk(c.family, c.index, 0, 0);
+    for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(FrameBuffer[i], 250) << i;
+  }
+  clear(250);
+  DrawTile(LayoutFamily::sonic2, 2047, 0, 0);  // the last tile of video memory
+  EXPECT_NE(std::memcmp(FrameBuffer, Bytes(kFrameBytes, 250).data(), kFrameBytes), 0);
+}

@@ -41,13 +41,17 @@ bool layoutPlace(LayoutPlace& p) {
 }
 
 int cellChunk(const LayoutPlace& p, std::span<const uint8_t> layout, int64_t column, int64_t row) {
-  if (column < 0 || row < 0) return -1;
+  // A column at or past the row stride would be a cell of the next row
+  // (a "sonic 3k" layout narrower than the screen): nothing lies there.
+  if (column < 0 || row < 0 || column >= p.stride) return -1;
   const int64_t at = p.firstCell + row * p.stride + column;
   if (at < 0 || at >= int64_t(layout.size())) return -1;
   const uint8_t cell = layout[size_t(at)];
   if (!p.sevenBitCells) return cell;
   return (cell & 0x7F) ? cell & 0x7F : -1;
 }
+
+constexpr int64_t kFarOff = int64_t(1) << 30;
 
 // One step towards 0 or towards the far limit (never below 0).
 int32_t stepBack(int32_t v) { return v <= 16 ? 0 : v - 16; }
@@ -83,7 +87,11 @@ void DrawMapView(int plane) {
       if (chunk < 0) continue;
       const uint8_t* entries = render_detail::chunkEntries(c, chunk);
       if (!entries) continue;
-      render_detail::drawChunk(c, entries, int(col * size - x), int(r * size - y));
+      // Worked out wide: a scroll position near the int limits puts the
+      // cells far off the screen, where nothing of them shows.
+      const int64_t sx = int64_t(col) * size - x, sy = int64_t(r) * size - y;
+      if (sx < -kFarOff || sx > kFarOff || sy < -kFarOff || sy > kFarOff) continue;
+      render_detail::drawChunk(c, entries, int(sx), int(sy));
       drawn[drawnCount++] = entries;
     }
   // RenderState as the last chunk drawn leaves it.

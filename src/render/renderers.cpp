@@ -113,10 +113,11 @@ void drawTileRows(const Context& c, const Window& w, const uint8_t* tile, int x,
   const bool whole = x >= w.left && x + 7 <= w.right && y >= w.top && y + 7 <= w.bottom;
   for (int r = 0; r < 8; ++r) {
     const int screenY = (flip & kFlipVertical) ? y + 7 - r : y + r;
+    if (!whole && (screenY < w.top || screenY > w.bottom)) continue;
     uint64_t pixels = tileRow(tile + 4 * r);
     if (flip & kFlipHorizontal) pixels = __builtin_bswap64(pixels);
-    uint8_t* out = c.frame + kScreenWidth * screenY + x;
     if (whole) {
+      uint8_t* out = c.frame + kScreenWidth * screenY + x;
       const uint64_t colours = pixels | colourBase;
       if (c.transparent) {
         if (!pixels) continue;
@@ -130,13 +131,13 @@ void drawTileRows(const Context& c, const Window& w, const uint8_t* tile, int x,
       }
       continue;
     }
-    if (screenY < w.top || screenY > w.bottom) continue;
+    uint8_t* row = c.frame + kScreenWidth * screenY;
     for (int i = 0; i < 8; ++i) {
       const int screenX = x + i;
       if (screenX < w.left || screenX > w.right) continue;
       const unsigned v = unsigned(pixels >> (8 * i)) & 0xFF;
       if (v == 0 && c.transparent) continue;
-      out[i] = uint8_t(16 * line + v);
+      row[screenX] = uint8_t(16 * line + v);
     }
   }
 }
@@ -157,13 +158,14 @@ Context makeContext(LayoutFamily family) {
 
 void drawTile(const Context& c, int64_t tile, int x, int y, unsigned line, unsigned flip) {
   const int64_t at = c.tileBase + kTileBytes * tile;
-  if (!c.frame || !holds(c.art, at, kTileBytes)) return;
+  if (!c.frame || tile < 0 || !holds(c.art, at, kTileBytes)) return;
   const Window w = drawWindow();
   if (outside(w, x, y, 8)) return;
   drawTileRows(c, w, c.art.data + at, x, y, line, flip);
 }
 
 const uint8_t* blockWords(const Context& c, int64_t block) {
+  if (block < 0) return nullptr;
   const int64_t at = c.family->blockTable + kBlockBytes * block;
   return holds(c.blocks, at, kBlockBytes) ? c.blocks.data + at : nullptr;
 }
@@ -200,7 +202,7 @@ bool noteTileState(const Context& c, const uint8_t* words, unsigned blockFlip) {
 const uint8_t* chunkEntries(const Context& c, int64_t chunk) {
   const FamilyLayout& f = *c.family;
   const int64_t bytes = 2 * f.chunkSide * f.chunkSide;
-  if (f.chunksFromOne && chunk < 1) return nullptr;
+  if (chunk < (f.chunksFromOne ? 1 : 0)) return nullptr;
   const int64_t at = f.chunkTable + bytes * (f.chunksFromOne ? chunk - 1 : chunk);
   return holds(c.chunks, at, bytes) ? c.chunks.data + at : nullptr;
 }
