@@ -205,6 +205,16 @@ TEST_F(WriteBackTest, FailedWriteBacksLeaveTheImageAsItWas) {
   resetSonic2Store();
   EXPECT_EQ(rebuildSonic2LevelData(), 0);
   EXPECT_EQ(romNow(), moved);
+
+  // An image too short to hold the layout table's pointer: the layouts are
+  // not moved to its end.
+  const Bytes tiny(0x300, 0x5A);
+  ASSERT_TRUE(fillSlot(romSlot, tiny));
+  layoutRegionBase = 0x100;
+  layoutRegionSize = 0x80;
+  EXPECT_EQ(moveSonic2LayoutRegionToEnd(), 0);
+  EXPECT_EQ(locateSonic2Layout(), 0);
+  EXPECT_EQ(romNow(), tiny);
 }
 
 TEST_F(WriteBackTest, Sonic1LayoutCellsGoBackBehindTheHeader) {

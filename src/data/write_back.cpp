@@ -186,6 +186,7 @@ int measureSonic2LayoutRegion() {
 int moveSonic2LayoutRegionToEnd() {
   if (layoutRegionSize < kSonic2LayoutTableSize || !romHolds(layoutRegionBase, layoutRegionSize))
     return fail("the layout region has not been measured");
+  if (!romHolds(kSonic2LayoutTablePointer, 4)) return fail("the ROM image has no layout pointer table");
   const int32_t s = int32_t(romImage().size());
   if (!resizeRomImage(s + layoutRegionSize)) return fail("the ROM image cannot grow to hold the layouts at its end");
   std::memmove(romImage().data() + s, romImage().data() + layoutRegionBase, size_t(layoutRegionSize));
