@@ -66,6 +66,18 @@ TEST_F(BrowserTest, FoldersWithDotsInTheirNamesAreReadAsFolders) {
   EXPECT_EQ(fs::current_path(), dotted);
 }
 
+TEST_F(BrowserTest, AFolderThatCannotBeNamedLeavesTheBrowseLocationAndOthersFiles) {
+  const fs::path odd = home / "quo\"ted";
+  fs::create_directories(odd);
+  writeBytes((odd / "dir.tmp").string(), "someone's");
+  fs::current_path(odd);
+  std::strcpy(browseFolder, "\\before\\");
+  EXPECT_EQ(readCurrentDirectory(), 0);
+  EXPECT_STREQ(browseFolder, "\\before\\");
+  EXPECT_EQ(fs::file_size(odd / "dir.tmp"), 9u);  // still there, untouched
+  fs::current_path(home);
+}
+
 TEST_F(BrowserTest, SplitPathSetsDriveFolderAndFileName) {
   struct Case { const char* input; char drive; const char* folder; const char* file; const char* rest; };
   const Case cases[] = {

@@ -180,6 +180,20 @@ TEST_F(ShellTest, LinesOutsideTheKnownFormsRunNothing) {
   EXPECT_FALSE(fs::exists("lfn.tmp"));
 }
 
+TEST_F(ShellTest, NothingIsWrittenThroughALinkOrIntoAFolder) {
+  writeBytes("keep.txt", "keep");
+  writeBytes("a.bin", "a");
+  fs::create_symlink("keep.txt", "lfn.tmp");
+  fs::create_symlink("nowhere.txt", "dir.txt");  // a link whose file does not exist yet
+  fs::create_directories("dir.tmp");
+  const char* lines[] = {"copy \"a.bin\" lfn.tmp > NUL", "cd > lfn.tmp", "cd > dir.txt",
+                         "dir /ad /o /b /l > dir.tmp"};
+  for (const char* line : lines) EXPECT_NE(runCommandLine(line), 0) << line;
+  EXPECT_EQ(readAll("keep.txt"), "keep");
+  EXPECT_FALSE(fs::exists("nowhere.txt"));
+  EXPECT_TRUE(fs::is_directory("dir.tmp"));
+}
+
 TEST_F(ShellTest, RedirectionToNulDiscardsAndToAFileReplacesIt) {
   writeBytes("dir.txt", "old contents that are longer");
   ASSERT_EQ(runCommandLine("cd > NUL"), 0);

@@ -284,12 +284,20 @@ bool copyBytes(const fs::path& from, const fs::path& to) {
   return bool(out) && !in.bad();
 }
 
-// A target that can take a copy of `from`: not a folder and not `from`
-// itself, which writing would destroy before it is read.
+// A folder, or a link that writing would follow to some other file.
+bool isLinkOrFolder(const fs::path& p) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(p, ec);
+  return fs::is_symlink(st) || fs::is_directory(st);
+}
+
+// A target that can take a copy of `from`: not a folder, not a link, and
+// not `from` itself, which writing would destroy before it is read.
 bool canReceive(const fs::path& to, const fs::path& from) {
   std::error_code ec;
+  if (isLinkOrFolder(to)) return false;
   if (!fs::exists(to, ec)) return true;
-  return !fs::is_directory(to, ec) && !fs::equivalent(from, to, ec) && !ec;
+  return !fs::equivalent(from, to, ec) && !ec;
 }
 
 Outcome copyFile(const std::vector<Token>& args) {
@@ -381,15 +389,21 @@ int runCommandLine(std::string_view line) {
   const bool discard = cmd->into && sameIgnoringCase(*cmd->into, "nul");
   if (cmd->into && !discard) {
     into = resolveTarget(*cmd->into);
-    if (!into) return kFailed;
+    if (!into || isLinkOrFolder(*into)) return kFailed;
   }
   Outcome outcome = runCommand(*cmd);
-  // A command that failed leaves the output file as it was.
+  // A command that failed leaves the output file as it was; one whose
+  // output could not be written whole leaves none.
   if (into && outcome.status == kOk) {
     std::ofstream out(*into, std::ios::binary | std::ios::trunc);
     if (!out) return kFailed;
     out << outcome.output;
-    if (!out.flush()) return kFailed;
+    if (!out.flush()) {
+      out.close();
+      std::error_code ec;
+      fs::remove(*into, ec);
+      return kFailed;
+    }
   }
   return outcome.status;
 }

@@ -10,7 +10,10 @@
 //   dir /ad /o /b /l                      bare names of folders, likewise
 //   copy "SRC" DEST    attrib -r "NAME"    del NAME    expand SRC DEST
 //
-// each optionally followed by "> FILE" or "> NUL". Quoted arguments carry
+// each optionally followed by "> FILE" or "> NUL". A command that fails
+// writes no file: its "> FILE" and copy's and expand's targets are left as
+// they were. Nothing is written into a folder, through a link, or over the
+// file being read. Quoted arguments carry
 // spaces; an argument may not hold a double quotation mark or a control
 // character, and a line that does not parse as one of the forms above runs
 // nothing.

@@ -139,7 +139,8 @@ int readCurrentDirectory() {
       fits = copyBounded(line, sizeof line, path.c_str());
     }
   }
-  runLine("del dir.tmp");
+  // A command that failed wrote no "dir.tmp": one that is there is not ours.
+  if (wrote == 0) runLine("del dir.tmp");
   if (!fits) return 0;
   // The line names a folder: a dot in it ("C:\\games\\kavel-1.0\\") is part
   // of a folder name, never the start of a file name.
@@ -180,7 +181,9 @@ void folderDisplayName(const char* n, char out[13]) {
 void listDirectory(char drive, const char* folder, const char* mask) {
   emptyListings();
   if (changeToFolder(drive, folder)) {
+    bool listed = false;  // a "dir.txt" of ours to delete
     if (runNamedCommand("dir %s /a-d /o /b /l > dir.txt", mask) == 0) {
+      listed = true;
       for (const std::string& name : readListing("dir.txt", kPathBuffer - 1)) {
         ListingRecord r{};
         std::memcpy(r.fullName, name.c_str(), name.size() + 1);
@@ -189,6 +192,7 @@ void listDirectory(char drive, const char* folder, const char* mask) {
       }
     }
     if (runLine("dir /ad /o /b /l > dir.txt") == 0) {
+      listed = true;
       for (const std::string& name : readListing("dir.txt", kPathBuffer - 2)) {
         ListingRecord r{};
         std::memcpy(r.fullName, name.c_str(), name.size());
@@ -197,7 +201,7 @@ void listDirectory(char drive, const char* folder, const char* mask) {
         folderList.push_back(r);
       }
     }
-    runLine("del dir.txt");
+    if (listed) runLine("del dir.txt");
   }
   fileCount = int32_t(fileList.size());
   folderCount = int32_t(folderList.size());
@@ -259,7 +263,13 @@ void createBrowserLists() {
 }
 
 int takeCurrentFolderAsHome() {
-  if (!readCurrentDirectory()) return 0;
+  if (!readCurrentDirectory()) {
+    std::fprintf(stderr,
+                 "kavel: the current folder cannot be named as a drive and folder (a name with a quotation "
+                 "mark or a control character, or a path longer than 250 characters); start kavel from "
+                 "another folder\n");
+    return 0;
+  }
   homeDrive = browseDrive;
   std::memcpy(homeFolder, browseFolder, sizeof homeFolder);
   return 1;
