@@ -997,6 +997,12 @@ TEST_F(TileEditorTest, UUndoesAStrokeAndAColourAndRRedoesThem) {
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateBefore);
   tapKey(kKeyU);
   EXPECT_TRUE(shows("no undo", 96, 116));
+  // The status stands on plain ground: no lettering of the picture runs
+  // through its line, which would garble the longest status.
+  const Sprite& ground = tileEditorSprites.background;
+  for (int y = 116; y < 124; ++y)
+    for (int x = 96; x < 96 + 8 * 7; ++x)
+      ASSERT_EQ(ground.frames[0][320 * y + x], ground.frames[0][320 * 115 + x]) << x << "," << y;
 
   tapKey(kKeyR);
   tapKey(kKeyR);
