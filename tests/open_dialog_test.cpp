@@ -482,3 +482,70 @@ TEST_F(OpenDialogTest, TheLevelDialogOpensASonicCdLevelFromTheGamesFolder) {
   });
   script.run();
 }
+
+TEST_F(OpenDialogTest, LeavingTheDialogBeforeTheSaveStateOfAnotherGameKeepsTheOpenLevelsGame) {
+  writeSonic2Level(1, 1);
+  script.click(kFoldersX, kViewY);
+  script.click(kListX, rowY(1));  // roms\ .
+  script.click(kOkX, kOkY);
+  script.click(kFilesX, kViewY);
+  script.clicks(kScrollX, kScrollDownY, 6);
+  script.click(kListX, rowY(9));  // sonic th.bin
+  script.click(kGameRightX, kGameY);
+  script.click(kOkX, kOkY);
+  script.click(kFoldersX, kViewY);
+  script.click(kListX, rowY(4));  // states\ .
+  script.click(kOkX, kOkY);
+  script.click(kFilesX, kViewY);
+  script.click(kListX, rowY(1));  // level 2.gs1
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    ASSERT_EQ(GameType, kGameSonic2);
+    ASSERT_EQ(romSlot, 0);
+    ASSERT_EQ(stateSlot, 1);
+    openGeneralLoad();
+  });
+  // A rom of "sonic 1 usa", then out of the dialog instead of its save state.
+  script.click(kRomX, kLoadAsY);
+  script.click(kGameLeftX, kGameY);
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_EQ(GameType, kGameSonic1Usa);
+    EXPECT_EQ(romSlot, 2);
+    EXPECT_EQ(loadAs, kLoadSaveState);
+  });
+  script.click(5, 100);
+  script.then([&] {
+    EXPECT_NE(UiState, kUiOpenDialog);
+    EXPECT_EQ(GameType, kGameSonic2);
+    EXPECT_EQ(romSlot, 0);
+    openGeneralLoad();
+  });
+  // The same from the level dialog, reached by raising the game.
+  script.click(kRomX, kLoadAsY);
+  script.click(kGameLeftX, kGameY);
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
+  script.clicks(kGameRightX, kGameY, 4);
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiCdOpenDialog);
+    EXPECT_EQ(GameType, kGameSonic1Usa);
+  });
+  script.click(316, 198);
+  script.then([&] {
+    EXPECT_EQ(GameType, kGameSonic2);
+    EXPECT_EQ(romSlot, 0);
+    openGeneralLoad();
+  });
+  // A rom of the open level's own game only replaces its rom, and stays.
+  script.click(kRomX, kLoadAsY);
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_NE(UiState, kUiOpenDialog);
+    EXPECT_EQ(GameType, kGameSonic2);
+    EXPECT_EQ(romSlot, 4);
+  });
+  script.run();
+}

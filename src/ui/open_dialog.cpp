@@ -59,6 +59,19 @@ namespace {
 // nameField was taken from the file list (not a folder or a drive).
 bool nameIsFile = false;
 
+// The game and ROM image of the level that is open (kGameNone before the
+// first level). A ROM image of another game becomes romSlot and GameType at
+// once while the dialog asks for its save state; leaving the dialogs before
+// a level of that game is open puts the open level's game and ROM image
+// back, so that the level is never edited or saved as the other game's.
+uint32_t levelGame = kGameNone;
+uint8_t levelRom = kNoSlot;
+
+void levelIsOpen() {
+  levelGame = GameType;
+  levelRom = romSlot;
+}
+
 void refillLists() { listDirectory(browseDrive, browseFolder, fileMask); }
 
 int listEntryCount() {
@@ -79,7 +92,17 @@ std::string listEntryText(int i) {
 
 void resetCdIndexes() { cdLevelIndex = cdActIndex = cdTimeIndex = 0; }
 
-void closeDialog() { UiState = kUiWaitRelease; }
+void closeDialog() {
+  if (levelGame != kGameNone) {
+    if (GameType == levelGame) {
+      levelRom = romSlot;  // a ROM image of the level's own game replaces its ROM image
+    } else {
+      GameType = levelGame;
+      romSlot = levelRom;
+    }
+  }
+  UiState = kUiWaitRelease;
+}
 
 // ---- Moving to the chosen folder ---------------------------------------------
 
@@ -195,6 +218,7 @@ void openAsSaveState() {
       reportCdFailure();
       return;
     }
+    levelIsOpen();
     closeDialog();
     playLevelCue();
     return;
@@ -206,6 +230,7 @@ void openAsSaveState() {
     return;
   }
   artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
+  levelIsOpen();
   closeDialog();
   playLevelCue();
 }
@@ -249,6 +274,7 @@ void pressLevelOk() {
     reportCdFailure();
     return;
   }
+  levelIsOpen();
   closeDialog();
 }
 
@@ -552,4 +578,6 @@ void resetOpenDialogs() {
   dialogGame = kGameSonic1Usa;
   resetCdIndexes();
   cdRelease = 0;
+  levelGame = kGameNone;
+  levelRom = kNoSlot;
 }
