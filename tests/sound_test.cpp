@@ -286,6 +286,33 @@ TEST_F(SoundTest, BackgroundRestartsFromTheLoopSample) {
             (std::vector<uint8_t>{129, 130, 131, 135, 136, 135, 136, 135}));
 }
 
+TEST_F(SoundTest, AnEmptyBackgroundSampleGoesOnWithTheLoopSample) {
+  // A sound file that did not load leaves its sample empty: the background
+  // has then run out at once and must not fall silent for good.
+  std::vector<int8_t> loop = {7, 8};
+  const SoundSample empty{};
+  struct Case { const char* what; void (*start)(const SoundSample&, const SoundSample&); };
+  const Case cases[] = {
+      {"loop started empty, then a loop set",
+       [](const SoundSample& first, const SoundSample& next) { StartLoop(first); SetLoop(next); }},
+      {"a change of music to an empty first sample",
+       [](const SoundSample& first, const SoundSample& next) {
+         ChangeMusic(first, next);
+         for (int i = 0; i <= kFullVolumeStep; ++i) advanceFade();
+       }},
+  };
+  for (const Case& c : cases) {
+    resetSoundState();
+    c.start(empty, {loop.data(), 2});
+    const auto out = mixBlock();
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), (std::vector<uint8_t>{135, 136, 135, 136}))
+        << c.what;
+  }
+  resetSoundState();
+  StartLoop(empty);
+  EXPECT_EQ(mixBlock(), std::vector<uint8_t>(256, 128));
+}
+
 TEST_F(SoundTest, FadeStepsDownPassingSeventeenSilentlyThenSwitchesAtFullVolume) {
   startCard();
   OwnedSample old(1000, 1), first(50, 40), next(1000, 2);

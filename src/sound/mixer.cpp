@@ -26,11 +26,15 @@ uint8_t mixOneSample() {
   for (int j = 0; j < e.voiceCount; ++j) {
     Voice& v = e.voices[j];
     if (v.remaining == 0) {
-      // Only an empty sample gets here: the background stays quiet, an
-      // empty one-shot goes.
-      if (j == 0) continue;
-      removeVoice(j);
-      continue;
+      // Only an empty sample gets here. The background has run out at
+      // once and goes on with the loop sample (quiet while that is empty
+      // too); an empty one-shot goes.
+      if (j > 0) {
+        removeVoice(j);
+        continue;
+      }
+      restartBackground(v);
+      if (v.remaining == 0) continue;
     }
     acc += *v.position++;
     if (--v.remaining == 0) {
