@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "data/slots.h"
@@ -210,15 +211,25 @@ void listDirectory(char drive, const char* folder, const char* mask) {
 
 namespace {
 
-// The bytes of "lfn.tmp", or false when it cannot be read.
+// The bytes of "lfn.tmp", or false when it cannot be read: counted first,
+// so that a file larger than a slot holds, or than memory can be had for,
+// is refused before its bytes are read.
 bool readCopy(std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen("lfn.tmp", "rb");
   if (!f) return false;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f) && bytes.size() <= 0x7FFFFFFF;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = size >= 0 && size <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    try {
+      bytes.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  ok = ok && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF;
   std::fclose(f);
+  if (!ok) bytes.clear();
   return ok;
 }
 
@@ -238,7 +249,13 @@ uint8_t readIntoSlot(const char* name, char drive, const char* folder) {
   if (copied) runLine("del lfn.tmp > NUL");
   if (!read) return kNoSlot;
   runNamedCommand("attrib -r \"%s\" > NUL", name);
-  if (!bytes.empty() && !fillSlot(slot, bytes)) return kNoSlot;
+  if (!bytes.empty()) {
+    try {
+      if (!fillSlot(slot, bytes)) return kNoSlot;
+    } catch (const std::bad_alloc&) {
+      return kNoSlot;  // no memory for a second copy: the slot stays free
+    }
+  }
   record->stream = nullptr;
   record->drive = drive;
   copyBounded(record->directory, sizeof record->directory, folder);
