@@ -76,6 +76,22 @@ TEST_F(BrowserTest, AFolderThatCannotBeNamedLeavesTheBrowseLocationAndOthersFile
   EXPECT_STREQ(browseFolder, "\\before\\");
   EXPECT_EQ(fs::file_size(odd / "dir.tmp"), 9u);  // still there, untouched
   fs::current_path(home);
+
+  // A home folder that "cd" could not carry back to is refused at start-up.
+  const std::string prefix = dosFolder(home);
+  const fs::path deep = home / std::string(250 - prefix.size(), 'd');  // 251 characters with its backslash
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  homeFolder[0] = 0;
+  EXPECT_EQ(takeCurrentFolderAsHome(), 0);
+  EXPECT_STREQ(homeFolder, "");
+  fs::current_path(deep.parent_path());
+  const fs::path fits = home / std::string(249 - prefix.size(), 'f');  // 250 characters
+  fs::create_directories(fits);
+  fs::current_path(fits);
+  EXPECT_EQ(takeCurrentFolderAsHome(), 1);
+  EXPECT_EQ(std::string(homeFolder).size(), 250u);
+  fs::current_path(home);
 }
 
 TEST_F(BrowserTest, SplitPathSetsDriveFolderAndFileName) {

@@ -280,7 +280,8 @@ void createBrowserLists() {
 }
 
 int takeCurrentFolderAsHome() {
-  if (!readCurrentDirectory()) {
+  char back[kPathBuffer];  // every operation must be able to come back here
+  if (!readCurrentDirectory() || !buildCommand(back, "cd \"%s\"", browseFolder)) {
     std::fprintf(stderr,
                  "kavel: the current folder cannot be named as a drive and folder (a name with a quotation "
                  "mark or a control character, or a path longer than 250 characters); start kavel from "
