@@ -12,7 +12,9 @@
 #include "core/sound_cues.h"
 #include "fixtures/game_files.h"
 #include "fixtures/sounds.h"
+#include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/timer.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "sound/sound.h"
@@ -172,6 +174,37 @@ TEST_F(SoundStartupTest, WithoutUsableSoundTheMessagesTellWhyAndOneKeyIsAwaited)
     EXPECT_EQ(themeSoundOff, 1);
     EXPECT_EQ(fresh.frameCount(), 3);  // and the editor ran
   }
+}
+
+TEST_F(SoundStartupTest, StartUpWaitsForItsKeyBeforeTakingKeyboardMouseVideoAndTimerInThatOrder) {
+  BlasterVariable v(nullptr);
+  copySounds();
+  bool atVideo = false, atFirstFrame = false;
+  host.onModeChange([&](uint8_t mode) {
+    if (mode != 0x13) return;
+    atVideo = true;
+    // The key wait read the system's keyboard, before the program's own
+    // handler went in; keyboard and mouse come before the video mode.
+    EXPECT_EQ(host.terminalReads(), 1);
+    EXPECT_EQ(host.printed(), "Blaster variable not parsed. Sound will not be played.\n");
+    EXPECT_EQ(platform::getProtectedModeVector(9), &keyboardHandler);
+    EXPECT_EQ(platform::mouseDriver().resetCount(), 1);
+    // The timer follows the video mode.
+    EXPECT_EQ(platform::getProtectedModeVector(0x1C), &platform::systemUserTickHandler);
+    EXPECT_EQ(platform::pit().divisor(), 65536u);
+  });
+  host.onFrame([&](int frame) {
+    if (frame != 0) return;
+    atFirstFrame = true;
+    EXPECT_EQ(platform::getProtectedModeVector(0x1C), &tickHandler);
+    EXPECT_EQ(platform::pit().divisor(), 0x965Cu);
+    EXPECT_EQ(mouseX, 160);
+    EXPECT_EQ(mouseY, 100);
+  });
+  run(2);
+  EXPECT_TRUE(atVideo);
+  EXPECT_TRUE(atFirstFrame);
+  EXPECT_EQ(host.terminalReads(), 1);
 }
 
 TEST_F(SoundStartupTest, TheLevelCuePlaysTheThemeOnceInPlaceOfTheBackground) {
