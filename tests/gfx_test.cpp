@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -157,6 +161,33 @@ TEST_F(GfxTest, ShortEmptyAndMissingPicturesStayInsideTheirBounds) {
     ASSERT_EQ(loadPicture("odd.scr", pictureBuffer, true), 1);
     EXPECT_EQ(pictureBuffer.pixels[64000], 255);
   }
+}
+
+TEST_F(GfxTest, AHugePictureFileIsReadOnlyWhereItsPixelsAndPaletteLie) {
+  // A picture file of 5 GiB, almost all of it a hole: the loader reads the
+  // pixels from the front and the palette from the end, and nothing between.
+  std::string front = pictureFile("\xC4\x06\x02", false);
+  writeBytes("huge.pal", front);
+  const std::uintmax_t size = std::uintmax_t(5) << 30;
+  std::error_code ec;
+  std::filesystem::resize_file("huge.pal", size, ec);
+  struct stat st {};
+  if (ec || ::stat("huge.pal", &st) != 0 || st.st_blocks * 512 > (1 << 20))
+    GTEST_SKIP() << "no sparse files here";
+  {
+    std::FILE* f = std::fopen("huge.pal", "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::fseeko(f, off_t(size - 3), SEEK_SET), 0);
+    std::fputs("\x04\x08\xFC", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(loadPicture("huge.pal", pictureBuffer, true), 1);
+  EXPECT_EQ(pictureBuffer.pixels[3], 6);
+  EXPECT_EQ(pictureBuffer.pixels[4], 2);
+  EXPECT_EQ(pictureBuffer.pixels[5], 0);  // the hole reads as zeros
+  EXPECT_EQ(pictureBuffer.palette[0], (DacEntry{0, 0, 0}));
+  EXPECT_EQ(pictureBuffer.palette[255], (DacEntry{1, 2, 63}));
+  EXPECT_EQ(getDacEntry(255), (DacEntry{1, 2, 63}));
 }
 
 TEST_F(GfxTest, SpriteClippingAtEveryEdge) {

@@ -1,10 +1,11 @@
 #include "gfx/picture.h"
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <vector>
 
 #include "gfx/frame_buffer.h"
 
@@ -21,36 +22,55 @@ bool createPictureBuffer() {
 
 namespace {
 
-// A picture file's bytes; a read past either end gives 255, the end-of-file
-// value cut to a byte.
-struct FileBytes {
-  std::vector<uint8_t> bytes;
-  uint8_t at(long long position) const {
-    if (position < 0 || position >= (long long)bytes.size()) return 0xFF;
-    return bytes[size_t(position)];
+// A picture file read as a stream: only the header, the pixel codes and the
+// palette at the end are read, whatever the file's size. A read past the
+// end gives 255, the end-of-file value cut to a byte.
+class PictureFile {
+ public:
+  explicit PictureFile(const char* fileName) {
+    // Only a plain file can be a picture; a folder or a device is refused
+    // as a file that cannot be opened.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(fileName, ec)) file_ = std::fopen(fileName, "rb");
   }
+  ~PictureFile() {
+    if (file_) std::fclose(file_);
+  }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  bool open() const { return file_ != nullptr; }
+  uint8_t next() {
+    const int c = std::getc(file_);
+    return c == EOF ? 0xFF : uint8_t(c);
+  }
+  // The last `count` bytes of the file; those that would lie before its
+  // start read as 255.
+  void readEnd(uint8_t* out, int count) {
+    long long size = -1;
+    if (std::fseek(file_, 0, SEEK_END) == 0) size = ::ftello(file_);
+    int missing = count;
+    if (size >= 0) {
+      missing = size < count ? int(count - size) : 0;
+      if (::fseeko(file_, off_t(size - (count - missing)), SEEK_SET) != 0) missing = count;
+    }
+    for (int i = 0; i < count; ++i) out[i] = i < missing ? 0xFF : next();
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
 };
 
-bool readWholeFile(const char* fileName, FileBytes& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec)) return false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
-  out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void decodePixels(const FileBytes& file, uint8_t* pixels) {
-  long long position = 128;
+void decodePixels(PictureFile& file, uint8_t* pixels) {
   int written = 0;
   while (written <= 64000) {
-    uint8_t code = file.at(position++);
+    uint8_t code = file.next();
     if (code < 0xC0) {
       pixels[written++] = code;
       continue;
     }
     int count = code - 0xC0;
-    uint8_t value = file.at(position++);
+    uint8_t value = file.next();
     while (count-- > 0 && written < kPictureBytes) pixels[written++] = value;
   }
 }
@@ -58,15 +78,16 @@ void decodePixels(const FileBytes& file, uint8_t* pixels) {
 }  // namespace
 
 int loadPicture(const char* fileName, Picture& picture, bool applyPalette) {
-  FileBytes file;
-  if (!readWholeFile(fileName, file)) return 0;
-  for (int i = 0; i < 128; ++i) picture.header[i] = file.at(i);
+  PictureFile file(fileName);
+  if (!file.open()) return 0;
+  for (int i = 0; i < 128; ++i) picture.header[i] = file.next();
   if (picture.pixels) decodePixels(file, picture.pixels);
-  long long paletteStart = (long long)file.bytes.size() - 768;
+  uint8_t palette[768];
+  file.readEnd(palette, 768);
   for (int i = 0; i < 256; ++i) {
-    picture.palette[i].red = file.at(paletteStart + 3 * i) >> 2;
-    picture.palette[i].green = file.at(paletteStart + 3 * i + 1) >> 2;
-    picture.palette[i].blue = file.at(paletteStart + 3 * i + 2) >> 2;
+    picture.palette[i].red = palette[3 * i] >> 2;
+    picture.palette[i].green = palette[3 * i + 1] >> 2;
+    picture.palette[i].blue = palette[3 * i + 2] >> 2;
   }
   if (applyPalette)
     for (int i = 0; i < 256; ++i) setDacEntry(i, picture.palette[i]);
