@@ -36,11 +36,11 @@ class DialogScript {
         for (auto& check : it->second) check();
     });
   }
-  void click(int x, int y) {
+  void click(int x, int y, uint16_t button = 1) {
     host_.moveMouse(frame_, x - x_, y - y_);
     x_ = x;
     y_ = y;
-    host_.setButtons(frame_, 1);
+    host_.setButtons(frame_, button);
     host_.setButtons(frame_ + 1, 0);
     frame_ += 3;  // the click is acted on in pass frame + 2, the release seen by its poll
   }
@@ -536,6 +536,20 @@ TEST_F(OpenDialogTest, LeavingTheDialogBeforeTheSaveStateOfAnotherGameKeepsTheOp
   script.then([&] {
     EXPECT_EQ(GameType, kGameSonic2);
     EXPECT_EQ(romSlot, 0);
+    EditorMode = kModeLevelEditor;
+    openGeneralLoad();
+  });
+  // And from the level editor, whose right click puts the menu bar over the dialog.
+  script.click(kRomX, kLoadAsY);
+  script.click(kGameLeftX, kGameY);
+  script.click(kListX, rowY(0));
+  script.click(kOkX, kOkY);
+  script.then([&] { EXPECT_EQ(GameType, kGameSonic1Usa); });
+  script.click(200, 150, 2);
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiMenuBar);
+    EXPECT_EQ(GameType, kGameSonic2);
+    EXPECT_EQ(romSlot, 0);
     openGeneralLoad();
   });
   // A rom of the open level's own game only replaces its rom, and stays.
@@ -545,7 +559,7 @@ TEST_F(OpenDialogTest, LeavingTheDialogBeforeTheSaveStateOfAnotherGameKeepsTheOp
   script.then([&] {
     EXPECT_NE(UiState, kUiOpenDialog);
     EXPECT_EQ(GameType, kGameSonic2);
-    EXPECT_EQ(romSlot, 4);
+    EXPECT_EQ(romSlot, 5);
   });
   script.run();
 }

@@ -140,6 +140,7 @@ void runLevelMenuBar() { runMenuBar(kLevelBar); }
 void runTileMenuBar() { runMenuBar(kTileBar); }
 
 bool runInterfaceState(void (*menuBar)()) {
+  if (UiState != kUiOpenDialog && UiState != kUiCdOpenDialog && UiState != kUiFailureMessage) keepOpenLevelsGame();
   switch (UiState) {
     case kUiEditing:
       return true;

@@ -93,14 +93,7 @@ std::string listEntryText(int i) {
 void resetCdIndexes() { cdLevelIndex = cdActIndex = cdTimeIndex = 0; }
 
 void closeDialog() {
-  if (levelGame != kGameNone) {
-    if (GameType == levelGame) {
-      levelRom = romSlot;  // a ROM image of the level's own game replaces its ROM image
-    } else {
-      GameType = levelGame;
-      romSlot = levelRom;
-    }
-  }
+  keepOpenLevelsGame();
   UiState = kUiWaitRelease;
 }
 
@@ -523,6 +516,16 @@ void drawLevelDialog() {
 }
 
 }  // namespace
+
+void keepOpenLevelsGame() {
+  if (levelGame == kGameNone) return;
+  if (GameType == levelGame) {
+    levelRom = romSlot;  // a ROM image of the level's own game replaces its ROM image
+  } else {
+    GameType = levelGame;
+    romSlot = levelRom;
+  }
+}
 
 void prepareRomDialog() {
   promptText = kRomPrompt;

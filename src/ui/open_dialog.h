@@ -32,6 +32,11 @@ void prepareRomDialog();
 // when the open game is "sonic cd".
 void openGeneralLoad();
 
+// Outside the dialogs the game and ROM image are those of the open level: a
+// ROM image of another game whose save state was not opened is let go (left
+// by closing the dialog or by the menu bar over it).
+void keepOpenLevelsGame();
+
 // One pass of each dialog: draw it and act on this pass's click.
 void openDialog();
 void levelDialog();
