@@ -452,3 +452,52 @@ TEST_F(ObjectEditorTest, UndoAndRedoBringBackRecordsAndTheirOrderAfterKeysAndDra
   ASSERT_FALSE(start.empty());
   ASSERT_FALSE(afterDrag.empty());
 }
+
+// A drag that ends by a key while the button is still held leaves its
+// records in order within its step: redo and a second undo find them.
+TEST_F(ObjectEditorTest, UndoWhileDraggingKeepsEveryRecordThroughRedoAndUndo) {
+  constexpr uint8_t kU = 0x16, kR = 0x13;
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x40, 0x60, 7);
+    place(1, 0x80, 0x60, 9);
+  });
+  pointAt(-1, 0x40, 0x60);
+  leftDown(1);
+  pointAt(3, 0xC0, 0x60);  // object 7 dragged past object 9
+  press(6, kU);            // undone with the button still held
+  release(7, kU);
+  buttonsUp(8);
+  tap(10, kR);
+  at(13, [&] {
+    EXPECT_EQ(std::vector<int32_t>({entry(0).id, entry(0).x, entry(1).id, entry(1).x}),
+              std::vector<int32_t>({9, 0x80, 7, 0xC0}));
+  });
+  tap(13, kU);
+  run(sonic2Level(), kModeObjectEditor, 17);
+  EXPECT_EQ(std::vector<int32_t>({entry(0).id, entry(0).x, entry(1).id, entry(1).x}),
+            std::vector<int32_t>({7, 0x40, 9, 0x80}));
+}
+
+// Lists that come in another order are put in order before a drag's step:
+// the object editor is entered from the level editor with the button held.
+TEST_F(ObjectEditorTest, ADragOfListsReadOutOfOrderUndoesAndRedoesWholeRecords) {
+  constexpr uint8_t kU = 0x16, kR = 0x13;
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    place(0, 0x80, 0x60, 9);
+    place(1, 0x40, 0x60, 7);
+  });
+  pointAt(-1, 0x40, 0x60);
+  leftDown(-1);
+  press(1, kP);
+  release(2, kP);
+  at(3, [&] { ASSERT_EQ(EditorMode, kModeObjectEditor); });
+  pointAt(4, 0x100, 0x60);
+  buttonsUp(6);
+  tap(9, kU);
+  tap(12, kR);
+  run(sonic2Level(), kModeLevelEditor, 16);
+  EXPECT_EQ(std::vector<int32_t>({entry(0).id, entry(0).x, entry(1).id, entry(1).x}),
+            std::vector<int32_t>({9, 0x80, 7, 0x100}));
+}

@@ -103,9 +103,15 @@ void sortSection(int32_t first, int32_t count) {
     }
 }
 
+// Ends a drag, however it ends (the button let go, a key, a menu): the
+// objects and rings fall into their places inside the drag's step, so that
+// undo and redo find every record where the step left it.
 void endDrag() {
   objectEditor.dragged = kNoEntry;
-  if (dragStepOpen) endEditStep();
+  if (dragStepOpen) {
+    sortObjectSections();
+    endEditStep();
+  }
   dragStepOpen = false;
 }
 
@@ -114,6 +120,9 @@ void hoverDragAndSort() {
   const int32_t wx = levelX(), wy = levelY();
   ed.hovered = entryAt(wx, wy);
   if (ed.hovered != kNoEntry && leftHeld && ed.dragged == kNoEntry) {
+    // Lists read from a file in another order are put in order before the
+    // drag's step begins; the hovered index follows its record.
+    if (!editStepOpen()) sortObjectSections();
     ed.dragged = ed.hovered;
     ed.grabX = wx - levelObjects[ed.dragged].x;
     ed.grabY = wy - levelObjects[ed.dragged].y;
