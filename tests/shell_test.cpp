@@ -171,6 +171,7 @@ TEST_F(ShellTest, LinesOutsideTheKnownFormsRunNothing) {
       "cd > ..\\x\\..\\keep.txt extra",
       "dir /ad /o /l > dir.txt",  // not bare
       "dir /ad /a-d /o /b /l > dir.txt",
+      "dir *.* keep.txt /a-d /o /b /l > a.bin",  // one mask only
       "copy \"a.bin\" \"a.bin\"",
       "cd \"..\\..\" \"x\"",
   };

@@ -241,7 +241,7 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 }
 
 Outcome listFolder(const std::vector<Token>& args) {
-  bool folders = false, files = false, bare = false;
+  bool folders = false, files = false, bare = false, masked = false;
   std::string mask = "*.*";
   for (const Token& a : args) {
     const std::string opt = lowerCase(a.text);
@@ -249,8 +249,12 @@ Outcome listFolder(const std::vector<Token>& args) {
     else if (opt == "/a-d") files = true;
     else if (opt == "/b") bare = true;
     else if (opt == "/o" || opt == "/l") continue;
-    else if (!opt.empty() && opt[0] != '/' && mask == "*.*" && opt.find('\\') == std::string::npos) mask = a.text;
-    else return failed();
+    else if (!opt.empty() && opt[0] != '/' && !masked && opt.find('\\') == std::string::npos) {
+      mask = a.text;
+      masked = true;
+    } else {
+      return failed();
+    }
   }
   if (!bare || folders == files) return failed();
   std::error_code ec;
