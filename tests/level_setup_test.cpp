@@ -542,3 +542,19 @@ TEST_F(LevelSetUpTest, Sonic2StreamsThatPackLongerThanTheyUnpackOpen) {
   EXPECT_EQ(0, std::memcmp(sonic2Store.blocks[3], blocks.data(), blocks.size()));
   EXPECT_EQ(0, std::memcmp(slot(stateSlot).data() + si::kSonic2Blocks, blocks.data(), blocks.size()));
 }
+
+TEST_F(LevelSetUpTest, Sonic2ZoneWithoutARowKeepsTheNameAndColoursOfTheLevelBefore) {
+  const Sonic2Rom rom = buildSonic2Rom();
+  ASSERT_EQ(open(kGameSonic2, rom.bytes, buildSaveState(Game::sonic2, 13, 1)), 1) << levelSetUpDetail();
+  ASSERT_EQ(open(kGameSonic2, rom.bytes, buildSaveState(Game::sonic2, 9, 0)), 1) << levelSetUpDetail();
+  EXPECT_STREQ(levelId, "0d01");
+  EXPECT_STREQ(levelName, "chemical plant act 2");
+  EXPECT_EQ(levelPaletteOffset, 0x2E04);
+  EXPECT_EQ(hasWater, 1);
+  // The rest is zone 9's own.
+  EXPECT_EQ(currentZone, 9u);
+  EXPECT_EQ(layoutOffset, int32_t(rom.layouts[9][0].offset));
+  ASSERT_EQ(objectCount, int32_t(rom.objects[9][0].size()));
+  expectObjects(rom.objects[9][0], 0);
+  EXPECT_EQ(0, std::memcmp(slot(stateSlot).data() + si::kSonic2Layout, sonic2Store.layouts[9][0], 4096));
+}
