@@ -403,3 +403,31 @@ TEST_F(SaveLevelTest, ASaveAfterAnUndoWritesTheLevelAsItWasBeforeTheEdit) {
   open(kGameSonic2);
   EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096), layout);
 }
+
+TEST_F(SaveLevelTest, ASonic2LayoutSharedByTwoActsIsSavedForBoth) {
+  const fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  const int zone = 6;
+  // Act 2 names act 1's stream, as a one-act zone's table entries do.
+  Bytes bytes = fixture.bytes;
+  const size_t table = fixtures::get32(bytes, 0xE46E) & 0xFFFFFF;
+  fixtures::put16(bytes, table + 4 * zone + 2, fixtures::get16(bytes, table + 4 * zone));
+  struct Case { const char* what; bool inPlaceFirst; };
+  for (const Case& k : {Case{"saved in place, then rebuilt", true}, Case{"rebuilt at once", false}}) {
+    SCOPED_TRACE(k.what);
+    resetSafeSaving();
+    write(bytes, fixtures::buildSaveState(fixtures::Game::sonic2, zone, 0));
+    open(kGameSonic2);
+    uint8_t* layout = state() + si::kSonic2Layout;
+    std::fill_n(layout + 256 * 9, 256 * 7, 0);
+    const Bytes edited(layout, layout + 4096);
+    if (k.inPlaceFirst) {
+      ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();  // the layout alone
+    }
+    state()[si::tileOffset(4) + 2] ^= 0x3C;
+    ASSERT_EQ(saveLevel(), 1) << saveFailureDetail();  // a tile too: every zone rebuilt
+
+    writeFile(folder.file("game.gs0"), fixtures::buildSaveState(fixtures::Game::sonic2, zone, 1));
+    open(kGameSonic2);
+    EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096), edited);
+  }
+}

@@ -59,6 +59,27 @@ bool sonic2ArtBlocksChunksUnchanged(const uint8_t* state) {
          std::memcmp(state + state_image::kSonic2Chunks, s.chunks[z], kSonic2ChunkBytes) == 0;
 }
 
+// Levels whose pointer table entries name the current level's stream (the
+// second act of a one-act zone, the unused zones) hold the same layout: the
+// store gets the edited one for them too, so that the rebuild writes it for
+// every level that showed it, and a rebuild after an in-place save does not
+// put the old one back.
+void shareLayoutWithSameStreamLevels() {
+  if (!romHolds(kSonic2LayoutTablePointer, 4)) return;
+  const int32_t table = int32_t(romRead32(kSonic2LayoutTablePointer) & 0xFFFFFF);
+  if (!romHolds(table, kSonic2LayoutTableSize)) return;
+  Sonic2Store& s = sonic2Store;
+  const uint32_t zone = currentZone, act = currentAct;
+  const uint32_t entry = romRead16(table + 4 * int32_t(zone) + 2 * int32_t(act));
+  for (int z = 0; z < kSonic2Zones; ++z)
+    for (int a = 0; a < 2; ++a) {
+      if ((uint32_t(z) == zone && uint32_t(a) == act) || romRead16(table + 4 * z + 2 * a) != entry) continue;
+      std::memcpy(s.layouts[z][a], s.layouts[zone][act], kSonic2LayoutBytes);
+      std::memcpy(s.packedLayouts[z][a], s.packedLayouts[zone][act], sizeof s.packedLayouts[z][a]);
+      s.layoutPackedLength[z][a] = s.layoutPackedLength[zone][act];
+    }
+}
+
 // The layout alone has changed: it is rewritten where it lies, and only
 // when it has grown are the layouts moved to the end of the image first.
 int writeSonic2LayoutInPlace(const uint8_t* state) {
@@ -75,7 +96,11 @@ int writeSonic2LayoutInPlace(const uint8_t* state) {
       if (!moveSonic2LayoutRegionToEnd() || !locateSonic2Layout()) return 0;
     }
   }
-  if (writeBackSonic2Layout(state_image::kSonic2Layout, state)) return repackSonic2Layout(currentAct);
+  if (writeBackSonic2Layout(state_image::kSonic2Layout, state)) {
+    if (!repackSonic2Layout(currentAct)) return 0;
+    shareLayoutWithSameStreamLevels();
+    return 1;
+  }
   if (padDropped && resizeRomImage(int32_t(romImage().size()) + 1)) romImage().back() = 0xFF;
   return 0;
 }
@@ -86,8 +111,9 @@ int writeBackSonic2(const uint8_t* state) {
   if (sonic2ArtBlocksChunksUnchanged(state)) {
     ok = writeSonic2LayoutInPlace(state);
   } else {
-    ok = repackSonic2Layout(currentAct) && repackSonic2Art() && repackSonic2Blocks() && repackSonic2Chunks() &&
-         rebuildSonic2LevelData();
+    ok = repackSonic2Layout(currentAct);
+    if (ok) shareLayoutWithSameStreamLevels();
+    ok = ok && repackSonic2Art() && repackSonic2Blocks() && repackSonic2Chunks() && rebuildSonic2LevelData();
   }
   // The level values describe the image as it now is.
   return ok && locateSonic2Layout();
