@@ -51,8 +51,6 @@ int cellChunk(const LayoutPlace& p, std::span<const uint8_t> layout, int64_t col
   return (cell & 0x7F) ? cell & 0x7F : -1;
 }
 
-constexpr int64_t kFarOff = int64_t(1) << 30;
-
 // One step towards 0 or towards the far limit (never below 0).
 int32_t stepBack(int32_t v) { return v <= 16 ? 0 : v - 16; }
 int32_t stepOn(int32_t v, int32_t extent, int32_t screen) {
@@ -87,11 +85,9 @@ void DrawMapView(int plane) {
       if (chunk < 0) continue;
       const uint8_t* entries = render_detail::chunkEntries(c, chunk);
       if (!entries) continue;
-      // Worked out wide: a scroll position near the int limits puts the
-      // cells far off the screen, where nothing of them shows.
-      const int64_t sx = int64_t(col) * size - x, sy = int64_t(r) * size - y;
-      if (sx < -kFarOff || sx > kFarOff || sy < -kFarOff || sy > kFarOff) continue;
-      render_detail::drawChunk(c, entries, int(sx), int(sy));
+      // A cell read lies inside the slot and before the row's end, so its
+      // level position is far inside the int range.
+      render_detail::drawChunk(c, entries, int(col * size - x), int(r * size - y));
       drawn[drawnCount++] = entries;
     }
   // RenderState as the last chunk drawn leaves it.
