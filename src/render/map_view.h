@@ -19,7 +19,8 @@ extern uint8_t ShowHighPlane;
 // one pass: plane 0 the low-priority tiles, 1 the high-priority ones (in the
 // main menu and the object editor; the other modes draw every tile in both).
 // "sonic 3" is drawn as "sonic 3k", whose layout it shares; nothing is drawn
-// with no game open. A cell that lies outside its slot draws nothing.
+// with no game open. A cell that lies outside its slot, or past the end of
+// its layout row, draws nothing.
 void DrawMapView(int plane);
 
 // The scroll step, only while editing (no menu or dialog open): left,
@@ -30,7 +31,8 @@ void DrawMapView(int plane);
 void scrollViewStep();
 
 // The chunk number a layout cell holds for the current game, or -1 for a
-// cell that draws nothing (outside the slot, or the empty chunk).
+// cell that draws nothing (outside the slot, past the row's end, or the
+// empty chunk).
 int layoutCellChunk(int column, int row);
 
 // Scroll position back to (0, 0), both passes shown.

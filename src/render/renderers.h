@@ -10,7 +10,7 @@
 //
 // Data is read through the slot roles: artSlot (tiles), blockSlot and
 // chunkSlot. A tile, block or chunk that does not lie wholly inside its
-// slot draws nothing.
+// slot, or has a negative number, draws nothing.
 #include <cstdint>
 
 enum class LayoutFamily : uint8_t {
