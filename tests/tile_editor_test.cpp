@@ -812,13 +812,20 @@ TEST_F(TileEditorTest, NumbersBeyondShortSonicCdFilesReadAndWriteNothing) {
 
 TEST_F(TileEditorTest, Sonic1ChunksBeyondTheChunkTableLeaveTheLayoutAlone) {
   openMegaDrive(kGameSonic1Usa);
+  // Layout bytes that, read as chunk entries, would name block 0x121 of
+  // tile 1, whose pixels are all colour 1.
   std::memset(state() + si::kSonic1Layout, 0x21, 0x800);
+  for (int cell = 0; cell < 4; ++cell) putBig(state() + si::kSonic1Blocks + 8 * 0x121 + 2 * cell, 0x0001);
+  std::memset(state() + si::tileOffset(1), 0x11, 32);
   const std::vector<uint8_t> before(state(), state() + si::kSize);
   SelectedBlock = 5;
   for (int chunk : {83, 100, 127}) {
     SelectedChunk = chunk;
     clickAt(191, 71);
     clickAt(89, 181);
+    pointAt(60, 60);
+    for (int y = 71; y < 199; y += 5)  // the chunk view stays empty
+      for (int x = 191; x < 319; x += 5) ASSERT_EQ(host.pixel(x, y), 0) << chunk << ": " << x << "," << y;
   }
   EXPECT_EQ(std::memcmp(before.data(), state(), si::kSize), 0);
   SelectedChunk = 82;  // the last chunk that fits ends where the layout starts

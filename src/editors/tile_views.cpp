@@ -22,7 +22,12 @@ void drawTileAtSize(LayoutFamily tiles) {
                           kFlipNone);
 }
 
+// A chunk that lies outside the chunk table (a "sonic 1" chunk past the
+// layout's start, a chunk past the end of a "sonic cd" chunk file) shows
+// nothing, as it takes no edits: its bytes are not a chunk's.
 void drawChunkView(LayoutFamily family) {
+  LevelWord first;
+  if (!::chunkEntryAt(SelectedChunk, 0, first)) return;
   if (tileFamily().chunkSide == 8) {
     DrawChunk(family, SelectedChunk, kChunkView.x0, kChunkView.y0);
     return;
