@@ -32,7 +32,7 @@ struct Drawer {
 
   void tile(int64_t t, int x, int y) {
     const int64_t p = (md() ? 0x12478 : cdTileDataOffset) + 32 * t;
-    if (!inside(artSlot, p, 32)) return;
+    if (t < 0 || !inside(artSlot, p, 32)) return;
     for (int r = 0; r < 8; ++r)
       for (int k = 0; k < 4; ++k) {
         const int v = byteAt(artSlot, p + 4 * r + k);
@@ -52,7 +52,7 @@ struct Drawer {
 
   void block(int64_t n, int x, int y) {
     const int64_t base = (family == LayoutFamily::sonic1 ? 0xD478 : family == LayoutFamily::sonicCd ? 0 : 0xB478) + 8 * n;
-    if (!inside(blockSlot, base, 8)) return;
+    if (n < 0 || !inside(blockSlot, base, 8)) return;
     for (int w = 0; w < 4; ++w) {
       const int word = this->word(blockSlot, base + 2 * w);
       const int wordFlip = (word >> 11 & 1) | (word >> 12 & 1) << 1;
@@ -73,7 +73,7 @@ struct Drawer {
     if (family == LayoutFamily::sonic1) base = 0x2478 + 512 * (c - 1);
     else if (family == LayoutFamily::sonicCd) base = 512 * (c - 1);
     else base = 0x2478 + 128 * c;
-    if (big && c == 0) return;
+    if (c < 0 || (big && c == 0)) return;
     if (!inside(chunkSlot, base, 2 * per * per)) return;
     for (int i = 0; i < per; ++i)
       for (int j = 0; j < per; ++j) {
