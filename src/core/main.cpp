@@ -13,5 +13,5 @@ int main() {
   host.attach();
   kavelMain();
   host.detach();
-  return 0;
+  return host.windowFailed() ? 1 : 0;
 }

@@ -374,8 +374,12 @@ void WindowHost::Impl::pumpEvents() {
 
 void WindowHost::videoModeChanged(uint8_t mode) {
   if (mode == 0x13) {
-    if (!impl_->open(error_))
+    if (!impl_->open(error_)) {
       std::fprintf(stderr, "kavel: cannot open the window: %s\n", error_.c_str());
+      // Nobody could see or reach the editor: Esc ends it after its first pass.
+      windowFailed_ = true;
+      sendKey(0x01, false);
+    }
     // The driver's reset put the pointer in the middle, as the program does.
     impl_->pointerX = 160;
     impl_->pointerY = 100;

@@ -30,10 +30,14 @@ class WindowHost : public platform::HostLink {
                    uint8_t masterRight) override;
   // Whether an audio device plays the card (opened when the card first plays).
   bool audioOpen() const;
+  // Whether the window could not be opened when the program set its video
+  // mode; the program was then told to quit.
+  bool windowFailed() const { return windowFailed_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool ok_ = false;
+  bool windowFailed_ = false;
   std::string error_;
 };

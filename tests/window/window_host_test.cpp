@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/window_host.h"
+#include "input/keyboard.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 
@@ -109,4 +110,25 @@ TEST_F(WindowHostTest, PointerMotionBecomesScreenPixelsAndReachesTheEdges) {
   motion(w * 4, h * 4);  // beyond the window: held at the edge
   frame();
   EXPECT_EQ(mickeys(), std::make_pair(0, 0));
+}
+
+TEST(WindowHostFailureTest, AWindowThatCannotOpenTellsTheProgramToQuit) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowHost host;
+  ASSERT_TRUE(host.ok()) << host.error();
+  host.attach();
+  resetKeyboardState();
+  installKeyboard();  // as start-up has it when it sets the video mode
+  // Video comes back on demand, with a driver that does not exist.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  setenv("SDL_VIDEODRIVER", "none-such", 1);
+  platform::Regs r;
+  r.eax = 0x13;
+  platform::int386(0x10, r, r);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_TRUE(host.windowFailed());
+  EXPECT_EQ(KeyState.esc, 1);
+  restoreKeyboard();
+  resetKeyboardState();
+  host.detach();
 }
