@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "data/edit_history.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/slots.h"
@@ -1024,4 +1025,17 @@ TEST_F(TileEditorTest, UUndoesAStrokeAndAColourAndRRedoesThem) {
   tapKey(kKeyR);
   EXPECT_TRUE(shows("no redo", 96, 116));
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
+}
+
+TEST_F(TileEditorTest, AStrokeHeldWhileLeavingEndsThereAndTheNextEditorsEditIsAStepOfItsOwn) {
+  openMegaDrive(kGameSonic2);
+  SelectedColour = 0x0F;
+  pointAt(1, 130);
+  host.setButtons(next(), 1);
+  pass(2);  // painting, button held
+  host.pressKey(next(), kKeyP);
+  pass(2);
+  ASSERT_EQ(EditorMode, kModeLevelEditor);
+  EXPECT_FALSE(editStepOpen());
+  EXPECT_EQ(undoableSteps(), 1);
 }

@@ -59,8 +59,14 @@ void scrollDown() { ChunkScrollY += ChunkScrollY < kScrollTop; }
 void scrollLeft() { ChunkScrollX -= ChunkScrollX > 0; }
 void scrollRight() { ChunkScrollX += ChunkScrollX < kScrollTop; }
 
-void toObjectEditor() { switchEditor(kModeObjectEditor); }
-void toLevelEditor() { switchEditor(kModeLevelEditor); }
+// A stroke still held when the editor is left ends here: what the next
+// editor changes is a step of its own.
+void leaveFor(uint8_t mode) {
+  endEditStep();
+  switchEditor(mode);
+}
+void toObjectEditor() { leaveFor(kModeObjectEditor); }
+void toLevelEditor() { leaveFor(kModeLevelEditor); }
 void undoLastEdit() { undoEditStep(); }
 void redoLastEdit() { redoEditStep(); }
 
