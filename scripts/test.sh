@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build, then
 # the same tests under AddressSanitizer with UndefinedBehaviorSanitizer, and
-# under ThreadSanitizer.
+# the window host's tests under ThreadSanitizer (the only place where a
+# second thread exists: SDL's audio callback beside the program's thread).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -17,6 +18,10 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF
-run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_WINDOW=OFF
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF
+
+echo "== build-tsan"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target kavel_window_tests
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^Window'
 echo "All tests passed."

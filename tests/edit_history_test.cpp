@@ -143,6 +143,9 @@ TEST_F(EditHistoryTest, TheOldestStepsGoBeyondTheMemoryBound) {
 }
 
 TEST_F(EditHistoryTest, TheRealBoundHoldsSixtyFourMebibytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "9 million recorded writes: run in the plain build only";
+#endif
   std::vector<uint8_t> big(1 << 20);
   uint8_t bigSlot = allocateSlot();
   fillSlot(bigSlot, big);
