@@ -10,19 +10,13 @@
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "kaveltool/commands.h"
+#include "kaveltool/files.h"
 #include "kaveltool/level_files.h"
 
 namespace {
 
-int usageError(const char* text) {
-  std::fputs(text, stderr);
-  return 2;
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
-  return 1;
-}
+using kaveltool::fail;
+using kaveltool::usageError;
 
 const char* const kInfoHelp =
     "usage: kaveltool info ROM STATE --game NAME\n"

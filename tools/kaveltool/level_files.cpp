@@ -1,11 +1,8 @@
 #include "kaveltool/level_files.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/picture.h"
+#include "kaveltool/files.h"
 #include "ui/file_browser.h"
 
 namespace kaveltool {
@@ -27,33 +25,6 @@ constexpr const char* kGameNames[] = {"sonic 1 jap", "sonic 1 usa", "sonic 2", "
 std::string lowerCase(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-bool readWhole(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder";
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  // Read in large blocks: a ROM image is megabytes.
-  out.clear();
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) out.reserve(size_t(size));
-  uint8_t block[1 << 16];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.insert(out.end(), block, block + n);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -78,13 +49,13 @@ const char* gameNameList() {
 bool openConsoleLevel(const std::string& romPath, const std::string& statePath, uint32_t game,
                       std::string& error) {
   std::vector<uint8_t> rom;
-  if (!readWhole(romPath, rom, error)) return false;
+  if (!readFile(romPath, rom, error)) return false;
   if (rom.empty()) {
     error = romPath + ": the file is empty";
     return false;
   }
   std::vector<uint8_t> state;
-  if (!readWhole(statePath, state, error)) return false;
+  if (!readFile(statePath, state, error)) return false;
   if (state.size() != size_t(state_image::kSize)) {
     error = statePath + ": not a save state (" + std::to_string(state.size()) + " bytes, a save state has " +
             std::to_string(state_image::kSize) + ")";

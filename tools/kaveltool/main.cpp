@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,18 +15,14 @@
 #include "data/kosinski.h"
 #include "data/slots.h"
 #include "kaveltool/commands.h"
+#include "kaveltool/files.h"
 
 namespace {
 
-int usageError(const char* text) {
-  std::fputs(text, stderr);
-  return 2;
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
-  return 1;
-}
+using kaveltool::fail;
+using kaveltool::readFile;
+using kaveltool::usageError;
+using kaveltool::writeFile;
 
 using Bytes = std::vector<uint8_t>;
 // The most a stream may unpack to here: far beyond any level stream.
@@ -64,60 +57,6 @@ const char* const kEncodeHelp =
     "\n"
     "Packs all of IN in the Kosinski format, byte for byte as the editor packs\n"
     "level data, into OUT, and prints the unpacked and packed lengths.\n";
-
-bool readFile(const std::string& path, Bytes& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder";
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  out.clear();
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) out.reserve(std::size_t(size));
-  uint8_t buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return true;
-}
-
-// Written whole or not at all: a temporary file next to it, then renamed.
-bool writeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  const std::string temporary = path + ".kaveltool-part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = path + ": " + std::strerror(errno);
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary);
-      error = path + ": writing failed";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    error = path + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
 
 bool parseOffset(const char* text, std::size_t& offset) {
   if (!*text || *text == '-') return false;

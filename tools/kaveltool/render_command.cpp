@@ -16,6 +16,7 @@
 #include "data/slots.h"
 #include "gfx/palette.h"
 #include "kaveltool/commands.h"
+#include "kaveltool/files.h"
 #include "kaveltool/level_files.h"
 #include "render/level_picture.h"
 #include "shots/pcx.h"
@@ -53,15 +54,8 @@ PictureKind kindOf(const std::string& path) {
   return lower == ".png" ? PictureKind::png : lower == ".pcx" ? PictureKind::pcx : PictureKind::none;
 }
 
-int usageError() {
-  std::fputs(kRenderHelp, stderr);
-  return 2;
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kaveltool: %s\n", message.c_str());
-  return 1;
-}
+using kaveltool::fail;
+using kaveltool::usageError;
 
 // A temporary file next to OUT, renamed over it once written whole.
 bool writePng(const std::string& path, const LevelPicture& picture, std::string& error) {
@@ -79,21 +73,14 @@ bool writePng(const std::string& path, const LevelPicture& picture, std::string&
   image.height = png_uint_32(picture.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;
-  const std::string temporary = path + ".kaveltool-part";
+  const std::string temporary = kaveltool::temporaryFileFor(path);
   if (!png_image_write_to_file(&image, temporary.c_str(), 0, picture.pixels.data(), picture.width,
                                colourMap.data())) {
     error = path + ": " + image.message;
     std::filesystem::remove(temporary);
     return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    error = path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return kaveltool::replaceWithTemporary(temporary, path, error);
 }
 
 bool writePcx(const std::string& path, const LevelPicture& picture, std::string& error) {
@@ -182,21 +169,21 @@ bool parseArguments(int argc, char** argv, RenderArguments& a) {
 
 int renderCommand(int argc, char** argv) {
   RenderArguments a;
-  if (!parseArguments(argc, argv, a)) return usageError();
+  if (!parseArguments(argc, argv, a)) return usageError(kRenderHelp);
   if (a.help) {
     std::fputs(kRenderHelp, stdout);
     return 0;
   }
   uint32_t game = 0;
-  if (a.gameName.empty()) return usageError();
+  if (a.gameName.empty()) return usageError(kRenderHelp);
   if (!kaveltool::parseGameName(a.gameName, game)) {
     std::fprintf(stderr, "kaveltool: unknown game '%s'; the games are %s\n", a.gameName.c_str(),
                  kaveltool::gameNameList());
     return 2;
   }
   const bool cd = game == kGameSonicCd;
-  if (a.files.size() != (cd ? 2u : 3u)) return usageError();
-  if (cd && (!a.cd.level || !a.cd.act || !a.cd.time)) return usageError();
+  if (a.files.size() != (cd ? 2u : 3u)) return usageError(kRenderHelp);
+  if (cd && (!a.cd.level || !a.cd.act || !a.cd.time)) return usageError(kRenderHelp);
   // The picture's path is taken before a "sonic cd" level changes folder.
   std::error_code ec;
   const std::string out = std::filesystem::absolute(a.files.back(), ec).string();
