@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "data/kosinski.h"
 #include "fixtures/game_files.h"
 #include "fixtures/pictures.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -17,20 +15,11 @@ namespace {
 
 class KaveltoolInfoTest : public ::testing::Test {
  protected:
-  int run(const std::string& arguments) {
-    const std::string command = std::string(KAVEL_TOOL_PATH) + " " + arguments + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string text(const char* name) {
-    std::ifstream in(name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   void write(const char* name, const Bytes& bytes) {
     std::string error;
     ASSERT_TRUE(writeFileWhole(name, bytes, error)) << error;
   }
-  bool says(const char* file, const std::string& line) { return text(file).find(line) != std::string::npos; }
+  bool says(const char* file, const std::string& line) { return fileText(file).find(line) != std::string::npos; }
   ScratchFolder folder;
 };
 
@@ -40,25 +29,25 @@ TEST_F(KaveltoolInfoTest, TellsWhatTheEditorFindsForEachGamesLevel) {
   const Sonic2Rom sonic2 = buildSonic2Rom();
   write("s2.bin", sonic2.bytes);
   write("s2.gs0", buildSaveState(Game::sonic2, 5, 1));
-  ASSERT_EQ(run("info s2.bin s2.gs0 --game 'sonic 2'"), 0) << text("err.txt");
+  ASSERT_EQ(runKaveltool("info s2.bin s2.gs0 --game 'sonic 2'"), 0) << fileText("err.txt");
   EXPECT_TRUE(says("out.txt", "level: 05001 \"metropolis act 4\"\n"));
   EXPECT_TRUE(says("out.txt", "zone 5, act 1\n"));
   EXPECT_TRUE(says("out.txt", "layout: 128 x 16 chunks"));
   char line[96];
   std::snprintf(line, sizeof line, "objects: %zu, rings: %zu, starts: 1\n", sonic2.objects[5][1].size(),
                 sonic2.rings[5][1].size());
-  EXPECT_TRUE(says("out.txt", line)) << text("out.txt");
+  EXPECT_TRUE(says("out.txt", line)) << fileText("out.txt");
   EXPECT_TRUE(says("out.txt", "level lines at 0x2AE4"));
   std::snprintf(line, sizeof line, "  %4d  %u/%zu", 13, sonic2.layouts[13][0].packedLength,
                 sonic2.layouts[13][0].unpacked.size());
-  EXPECT_TRUE(says("out.txt", line)) << text("out.txt");
+  EXPECT_TRUE(says("out.txt", line)) << fileText("out.txt");
   std::snprintf(line, sizeof line, "%u/%zu", sonic2.chunks[16].packedLength, sonic2.chunks[16].unpacked.size());
   EXPECT_TRUE(says("out.txt", line));
 
   const Sonic3kRom sonic3k = buildSonic3kRom();
   write("s3k.bin", sonic3k.bytes);
   write("s3k.gs0", buildSaveState(Game::sonic3k, 1, 1, &sonic3k.levelArt[1], nullptr, 48, 8));
-  ASSERT_EQ(run("info s3k.bin s3k.gs0 --game 5"), 0) << text("err.txt");
+  ASSERT_EQ(runKaveltool("info s3k.bin s3k.gs0 --game 5"), 0) << fileText("err.txt");
   EXPECT_TRUE(says("out.txt", "level: 0101 \"hydrocity act 1\"\n"));
   EXPECT_TRUE(says("out.txt", "objects: 7, rings: 5, starts: 2\n"));
   EXPECT_TRUE(says("out.txt", "layout: 48 x 8 chunks"));
@@ -66,7 +55,7 @@ TEST_F(KaveltoolInfoTest, TellsWhatTheEditorFindsForEachGamesLevel) {
 
   write("s1.bin", buildSonic1Rom().bytes);
   write("s1.gs0", buildSaveState(Game::sonic1, 1, 3));
-  ASSERT_EQ(run("info s1.bin s1.gs0 --game 'sonic 1 usa'"), 0) << text("err.txt");
+  ASSERT_EQ(runKaveltool("info s1.bin s1.gs0 --game 'sonic 1 usa'"), 0) << fileText("err.txt");
   EXPECT_TRUE(says("out.txt", "level: 0103 \"scrap brain act 3\"\n"));
   EXPECT_TRUE(says("out.txt", "underwater lines at 0x27AA"));
   EXPECT_FALSE(says("out.txt", "ring list"));
@@ -77,15 +66,15 @@ TEST_F(KaveltoolInfoTest, DamagedLevelsAndWrongUseFail) {
   rom.resize(0x60000);
   write("cut.bin", rom);
   write("s2.gs0", buildSaveState(Game::sonic2, 0, 0));
-  EXPECT_EQ(run("info cut.bin s2.gs0 --game 3"), 1);
+  EXPECT_EQ(runKaveltool("info cut.bin s2.gs0 --game 3"), 1);
   EXPECT_TRUE(says("err.txt", "level data damaged: zone"));
-  EXPECT_EQ(text("out.txt"), "");
-  EXPECT_EQ(run("info cut.bin s2.gs0 --game 'sonic 4'"), 1);
+  EXPECT_EQ(fileText("out.txt"), "");
+  EXPECT_EQ(runKaveltool("info cut.bin s2.gs0 --game 'sonic 4'"), 1);
   EXPECT_TRUE(says("err.txt", "unknown game 'sonic 4'"));
-  EXPECT_EQ(run("info missing.bin s2.gs0 --game 3"), 1);
+  EXPECT_EQ(runKaveltool("info missing.bin s2.gs0 --game 3"), 1);
   EXPECT_TRUE(says("err.txt", "missing.bin"));
-  EXPECT_EQ(run("info cut.bin s2.gs0"), 2);
-  EXPECT_EQ(run("info --help"), 0);
+  EXPECT_EQ(runKaveltool("info cut.bin s2.gs0"), 2);
+  EXPECT_EQ(runKaveltool("info --help"), 0);
   EXPECT_TRUE(says("out.txt", "--game NAME"));
 }
 
@@ -93,7 +82,7 @@ TEST_F(KaveltoolInfoTest, KosDecodeGrowsItsOutputForStreamsThatUnpackFar) {
   // 3 MiB of one byte packs to a few KB: far more than the first guess.
   const Bytes plain(3u << 20, 0x5A);
   write("long.kos", kosinskiEncodeBytes(plain));
-  ASSERT_EQ(run("kos-decode long.kos long.bin"), 0) << text("err.txt");
+  ASSERT_EQ(runKaveltool("kos-decode long.kos long.bin"), 0) << fileText("err.txt");
   std::ifstream in("long.bin", std::ios::binary);
   const Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, plain);

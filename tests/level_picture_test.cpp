@@ -1,9 +1,7 @@
 // The whole level drawn as one picture, in process and through kaveltool.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "render/level_picture.h"
 #include "render/map_view.h"
 #include "shots/pcx.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 #include "ui/shared_state.h"
 
@@ -57,16 +56,6 @@ class LevelPictureTest : public ProgramTest {
                                                               &rom.layouts[0][0].unpacked)));
     GameType = kGameSonic2;
     ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-  }
-  // Runs the tool as a user would; returns its exit status.
-  int run(const std::string& arguments) {
-    const std::string command = std::string(KAVEL_TOOL_PATH) + " " + arguments + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string text(const char* name) {
-    std::ifstream in(name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   const fixtures::Sonic2Rom rom = fixtures::buildSonic2Rom(1);
 };
@@ -128,9 +117,9 @@ TEST_F(LevelPictureTest, LevelsWithoutALayoutGiveNoPicture) {
 TEST_F(LevelPictureTest, KaveltoolRenderWritesPngAndPcxWithTheLevelsColours) {
   std::string error;
   ASSERT_TRUE(fixtures::writeDemoLevel(folder.path().string(), error)) << error;
-  ASSERT_EQ(run("render demo.bin demo.gs0 --game 'sonic 2' level.png"), 0) << text("err.txt");
-  EXPECT_NE(text("out.txt").find("emerald hill act 1"), std::string::npos);
-  ASSERT_EQ(run("render demo.bin demo.gs0 --game 3 level.PCX"), 0) << text("err.txt");
+  ASSERT_EQ(runKaveltool("render demo.bin demo.gs0 --game 'sonic 2' level.png"), 0) << fileText("err.txt");
+  EXPECT_NE(fileText("out.txt").find("emerald hill act 1"), std::string::npos);
+  ASSERT_EQ(runKaveltool("render demo.bin demo.gs0 --game 3 level.PCX"), 0) << fileText("err.txt");
 
   // The same level in process gives the expected pixels and colours.
   openDemo();
@@ -185,8 +174,8 @@ TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(run(c.arguments), c.status);
-    EXPECT_NE(text("err.txt").find(c.says), std::string::npos) << text("err.txt");
+    EXPECT_EQ(runKaveltool(c.arguments), c.status);
+    EXPECT_NE(fileText("err.txt").find(c.says), std::string::npos) << fileText("err.txt");
     EXPECT_FALSE(std::filesystem::exists("out.png"));
   }
 }
@@ -310,8 +299,8 @@ TEST_F(LevelPictureTest, KaveltoolRendersSonicCdLevelsOfBothReleases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     ASSERT_TRUE(fixtures::writeCdLevel("Sonic CD", "home", c.key, c.release, 4, error)) << error;
-    ASSERT_EQ(run(std::string("render 'Sonic CD' --game 'sonic cd' --home home ") + c.arguments + " level.pcx"), 0)
-        << text("err.txt");
+    ASSERT_EQ(runKaveltool(std::string("render 'Sonic CD' --game 'sonic cd' --home home ") + c.arguments + " level.pcx"), 0)
+        << fileText("err.txt");
     std::ifstream in("level.pcx", std::ios::binary);
     int width = 0, height = 0;
     const std::vector<uint8_t> pixels =
@@ -334,10 +323,10 @@ TEST_F(LevelPictureTest, KaveltoolRendersSonicCdLevelsOfBothReleases) {
     EXPECT_TRUE(std::filesystem::exists("home/tcmp" + std::to_string(c.key.level) + std::to_string(c.key.act) +
                                         c.key.time + ".cmp"));
   }
-  EXPECT_EQ(run("render 'Sonic CD' --game 6 --home home --level 2 --act 1 --time a out.png"), 1);
-  EXPECT_NE(text("err.txt").find("no level 2 act 1"), std::string::npos) << text("err.txt");
-  EXPECT_EQ(run("render 'Sonic CD' --game 6 --home home --level 1 --act 2 --time a out.png"), 1);  // no files
-  EXPECT_NE(text("err.txt").find("file could not be read"), std::string::npos) << text("err.txt");
-  EXPECT_EQ(run("render 'Sonic CD' --game 6 --level 1 --act 1 out.png"), 2);
+  EXPECT_EQ(runKaveltool("render 'Sonic CD' --game 6 --home home --level 2 --act 1 --time a out.png"), 1);
+  EXPECT_NE(fileText("err.txt").find("no level 2 act 1"), std::string::npos) << fileText("err.txt");
+  EXPECT_EQ(runKaveltool("render 'Sonic CD' --game 6 --home home --level 1 --act 2 --time a out.png"), 1);  // no files
+  EXPECT_NE(fileText("err.txt").find("file could not be read"), std::string::npos) << fileText("err.txt");
+  EXPECT_EQ(runKaveltool("render 'Sonic CD' --game 6 --level 1 --act 1 out.png"), 2);
   EXPECT_FALSE(std::filesystem::exists("out.png"));
 }

@@ -21,6 +21,7 @@
 #include "data/state_image.h"
 #include "data/write_back.h"
 #include "fixtures/game_files.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 #include "ui/file_browser.h"
 
@@ -29,15 +30,6 @@ namespace si = state_image;
 namespace fs = std::filesystem;
 
 namespace {
-
-Bytes fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-}
 
 // The DOS form of a host folder: "\tmp\kavel-test-1\".
 std::string dosFolder(const fs::path& folder) {

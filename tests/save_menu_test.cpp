@@ -19,6 +19,7 @@
 #include "editors/selection.h"
 #include "editors/tile_editor.h"
 #include "fixtures/game_files.h"
+#include "support/files.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
 #include "support/program_fixture.h"
@@ -31,15 +32,6 @@ namespace si = state_image;
 using fixtures::Bytes;
 
 namespace {
-
-Bytes fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-}
 
 class SaveMenuTest : public ProgramTest {
  protected:
