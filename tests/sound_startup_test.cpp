@@ -1,10 +1,8 @@
 // The sound step of start-up and shutdown, run headless end to end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,29 +17,13 @@
 #include "platform/machine.h"
 #include "sound/sound.h"
 #include "support/program_fixture.h"
+#include "support/sound_setup.h"
 #include "ui/shared_state.h"
 
 namespace {
 
-class BlasterVariable {
- public:
-  explicit BlasterVariable(const char* value) {
-    if (const char* old = std::getenv("BLASTER")) old_ = old;
-    if (value) setenv("BLASTER", value, 1);
-    else unsetenv("BLASTER");
-  }
-  ~BlasterVariable() {
-    if (old_) setenv("BLASTER", old_->c_str(), 1);
-    else unsetenv("BLASTER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 void writeWave(const std::string& name, const std::vector<uint8_t>& samples) {
-  auto bytes = fixtures::encodeWave(samples);
-  writeBytes(name, std::string(bytes.begin(), bytes.end()));
+  writeBytes(name, waveFile(samples));
 }
 
 class SoundStartupTest : public ProgramTest {

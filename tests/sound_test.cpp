@@ -2,8 +2,6 @@
 // ports, the mixing and fading of the interrupt handler, and the voices.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,33 +9,11 @@
 #include "platform/machine.h"
 #include "sound/sound.h"
 #include "support/program_fixture.h"
-#include "fixtures/sounds.h"
+#include "support/sound_setup.h"
 
 using platform::PortWrite;
 
 namespace {
-
-// Sets BLASTER for one test and puts the old value back afterwards.
-class BlasterVariable {
- public:
-  explicit BlasterVariable(const char* value) {
-    if (const char* old = std::getenv("BLASTER")) old_ = old;
-    if (value) setenv("BLASTER", value, 1);
-    else unsetenv("BLASTER");
-  }
-  ~BlasterVariable() {
-    if (old_) setenv("BLASTER", old_->c_str(), 1);
-    else unsetenv("BLASTER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
-std::string waveFile(const std::vector<uint8_t>& samples) {
-  auto bytes = fixtures::encodeWave(samples);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // A sample of `length` signed values, all `value`.
 struct OwnedSample {
