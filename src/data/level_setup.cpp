@@ -391,13 +391,7 @@ void LevelSetUp::commit() {
     hasWater = 0;
     loadLevelPalette(stateSlot, paletteLine0Offset, levelPaletteOffset, waterPaletteOffset, false);
   }
-  std::memcpy(levelObjects, spareObjects, sizeof levelObjects);
-  objectCount = lists_.objects;
-  ringCount = lists_.rings;
-  objectListWasCut = lists_.cut;
-  if (lists_.cut)
-    std::fprintf(stderr, "the level's lists hold more than %d entries; only the first %d are read\n",
-                 kObjectListCapacity, kObjectListCapacity);
+  takeObjectLists(lists_, spareObjects);
   artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
 }
 

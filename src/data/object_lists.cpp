@@ -116,6 +116,16 @@ ObjectListSource currentObjectListSource() {
   return s;
 }
 
+void takeObjectLists(const ObjectListRead& read, const LevelObject* spare) {
+  std::memcpy(levelObjects, spare, sizeof levelObjects);
+  objectCount = read.objects;
+  ringCount = read.rings;
+  objectListWasCut = read.cut;
+  if (read.cut)
+    std::fprintf(stderr, "the level's lists hold more than %d entries; only the first %d are read\n",
+                 kObjectListCapacity, kObjectListCapacity);
+}
+
 int ReadObjectList() {
   static LevelObject spare[kMaxLevelObjects];
   const ObjectListRead r = readObjectLists(currentObjectListSource(), spare);
@@ -123,13 +133,7 @@ int ReadObjectList() {
     std::fprintf(stderr, "level data damaged: %s\n", r.damage);
     return 0;
   }
-  std::memcpy(levelObjects, spare, sizeof spare);
-  objectCount = r.objects;
-  ringCount = r.rings;
-  objectListWasCut = r.cut;
-  if (r.cut)
-    std::fprintf(stderr, "the level's lists hold more than %d entries; only the first %d are read\n",
-                 kObjectListCapacity, kObjectListCapacity);
+  takeObjectLists(r, spare);
   return 1;
 }
 

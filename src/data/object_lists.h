@@ -48,6 +48,11 @@ struct ObjectListRead {
 // a spare array.
 ObjectListRead readObjectLists(const ObjectListSource& source, LevelObject* out);
 
+// Takes lists read without damage from `spare` into levelObjects,
+// objectCount, ringCount and objectListWasCut; a cut list is reported on
+// standard error.
+void takeObjectLists(const ObjectListRead& read, const LevelObject* spare);
+
 // The open level's lists, from the level values and GameType: objects,
 // rings and start entries of the Mega Drive games from romSlot, objects of
 // "sonic cd" from dllSlot; no entries for games without lists. Returns 1,
