@@ -44,8 +44,6 @@ TEST(CdLevelTable, BothReleasesAndKeysTheGamesDoNotHave) {
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/level_view_prep.h"
 #include "data/cd_level.h"
@@ -55,6 +53,7 @@ TEST(CdLevelTable, BothReleasesAndKeysTheGamesDoNotHave) {
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "support/browser_fixture.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 #include "ui/file_browser.h"
 
@@ -63,16 +62,6 @@ using fixtures::Bytes;
 using fixtures::CdLevelKey;
 
 namespace {
-
-Bytes readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 Bytes slotCopy(uint8_t slot) {
   std::span<uint8_t> b = slotBytes(slot);
@@ -164,12 +153,12 @@ TEST_F(CdLevelTest, OpensTheLevelOfEitherReleaseFromItsFolder) {
     EXPECT_EQ(currentTimeIndex, uint32_t(c.key.time - 'a'));
     EXPECT_EQ(std::string(cdLevelFolder), dosFolder(folder));
     EXPECT_EQ(std::string(browseFolder), dosFolder(home / game));
-    EXPECT_EQ(slotCopy(dllSlot), readFile(folder / ("dll" + k + ".dll")));
-    EXPECT_EQ(slotCopy(blockSlot), readFile(folder / ("t" + k + ".map")));
-    EXPECT_EQ(slotCopy(chunkSlot), readFile(folder / ("map" + k + ".bin")));
+    EXPECT_EQ(slotCopy(dllSlot), fileBytes(folder / ("dll" + k + ".dll")));
+    EXPECT_EQ(slotCopy(blockSlot), fileBytes(folder / ("t" + k + ".map")));
+    EXPECT_EQ(slotCopy(chunkSlot), fileBytes(folder / ("map" + k + ".bin")));
     // The tile file, unpacked into the program folder and left there.
     EXPECT_EQ(slotCopy(artSlot), fixtures::cdTileFile(c.key, 4));
-    EXPECT_EQ(readFile(home / ("tcmp" + k + ".cmp")), fixtures::cdTileFile(c.key, 4));
+    EXPECT_EQ(fileBytes(home / ("tcmp" + k + ".cmp")), fixtures::cdTileFile(c.key, 4));
     EXPECT_EQ(fs::current_path(), home);
 
     EXPECT_EQ(objectListOffset, c.objects);
@@ -215,7 +204,7 @@ TEST_F(CdLevelTest, DamagedOrMissingFilesAreRefusedAndTheOpenLevelStays) {
     const char* reason;
   };
   auto cut = [](const fs::path& p, size_t keep) {
-    Bytes b = readFile(p);
+    Bytes b = fileBytes(p);
     b.resize(std::min(keep, b.size()));
     writeFile(p, b);
   };
@@ -228,7 +217,7 @@ TEST_F(CdLevelTest, DamagedOrMissingFilesAreRefusedAndTheOpenLevelStays) {
        [&](const fs::path& f) { cut(f / ("dll" + k + ".dll"), 0x1920E + 100); }, kCdLevelDamaged},
       {"an object list without its end",
        [&](const fs::path& f) {
-         Bytes b = readFile(f / ("dll" + k + ".dll"));
+         Bytes b = fileBytes(f / ("dll" + k + ".dll"));
          std::fill(b.begin() + 0x1578A, b.end(), uint8_t(0x11));
          writeFile(f / ("dll" + k + ".dll"), b);
        },

@@ -3,13 +3,13 @@
 #include <mspack.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "data/kosinski.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "fixtures/game_files.h"
 #include "fixtures/pictures.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -24,11 +24,6 @@ Bytes decodeAt(const Bytes& rom, uint32_t offset, size_t room, size_t* consumed 
   out.resize(r.written);
   if (consumed) *consumed = r.consumed;
   return out;
-}
-
-Bytes readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -153,14 +148,14 @@ TEST_F(ProgramTest, CdLevelFolderHoldsTheFilesTheGameReads) {
   const fs::path level = fs::path("game") / "r3" / "32c";
   EXPECT_TRUE(fs::exists(fs::path("game") / "SONICCD.EXE"));
   EXPECT_TRUE(fs::exists(fs::path("home") / "32.pal"));
-  const Bytes library = readFile(level / "dll32c.dll");
+  const Bytes library = fileBytes(level / "dll32c.dll");
   ASSERT_GT(library.size(), 0x1920Eu + 512);
   EXPECT_NE(library[0x1920E] & 0x7F, 0);  // layout at the oem offset
   size_t objects = 0;
   while (library[0x1578A + 8 * objects] != 0xFF) ++objects;
   EXPECT_EQ(objects, 9u);
-  EXPECT_EQ(readFile(level / "t32c.map").size() % 8, 0u);
-  EXPECT_EQ(readFile(level / "map32c.bin").size() % 512, 0u);
+  EXPECT_EQ(fileBytes(level / "t32c.map").size() % 8, 0u);
+  EXPECT_EQ(fileBytes(level / "map32c.bin").size() % 512, 0u);
 
   // The packed tile file expands (as the system's expand command does it)
   // to the tile file, whose word at 8 gives the start of the tiles.
@@ -173,7 +168,7 @@ TEST_F(ProgramTest, CdLevelFolderHoldsTheFilesTheGameReads) {
   EXPECT_EQ(szdd->extract(szdd, header, "tcmp32c.cmp"), MSPACK_ERR_OK);
   szdd->close(szdd, header);
   mspack_destroy_szdd_decompressor(szdd);
-  const Bytes tiles = readFile("tcmp32c.cmp");
+  const Bytes tiles = fileBytes("tcmp32c.cmp");
   EXPECT_EQ(tiles, cdTileFile({3, 2, 'c'}, 4));
   EXPECT_EQ(24 + 4 * (tiles[8] | tiles[9] << 8), 36);
 
@@ -185,8 +180,8 @@ TEST_F(ProgramTest, CdLevelFolderHoldsTheFilesTheGameReads) {
 }
 
 TEST_F(ProgramTest, TheBuildWritesTheDemoLevelIntoTheHomeFolder) {
-  const Bytes rom = readFile(buildFolder() / "demo.bin");
-  const Bytes state = readFile(buildFolder() / "demo.gs0");
+  const Bytes rom = fileBytes(buildFolder() / "demo.bin");
+  const Bytes state = fileBytes(buildFolder() / "demo.gs0");
   EXPECT_EQ(rom, buildSonic2Rom(1).bytes);
   ASSERT_EQ(state.size(), size_t(state_image::kSize));
   EXPECT_EQ(state[state_image::kCurrentZone], 0);

@@ -2,24 +2,18 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "shots/pcx.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::array<DacEntry, 256> greyPalette() {
   std::array<DacEntry, 256> p{};
@@ -104,7 +98,7 @@ TEST(PcxEncoding, FileNamesHaveSixDigitsAtLeast) {
 TEST_F(PcxTest, SizedMemberWritesItsHeaderFieldByField) {
   for (int i = 0; i < 256 * 10; ++i) FrameBuffer[i] = uint8_t(i);
   ASSERT_EQ(writeSizedScreenShot(3, 256, 10), 1);
-  const Bytes file = readFile("SH000003.PCX");
+  const Bytes file = fileBytes("SH000003.PCX");
   ASSERT_GE(file.size(), 128u);
   const struct { size_t at; int value; bool word; } fields[] = {
       {0, 10, false}, {1, 5, false},   {2, 1, false},    {3, 8, false},  {4, 0, true},
@@ -127,7 +121,7 @@ TEST_F(PcxTest, SizedMemberRefusesMoreThanTheFrameBufferHolds) {
 
 TEST_F(PcxTest, SourceMemberReadsTheCallersPixels) {
   ASSERT_EQ(writeScreenShotFrom(12, 2, 2, [](int x, int y) { return uint8_t(x + 2 * y); }), 1);
-  const Bytes file = readFile("SH000012.PCX");
+  const Bytes file = fileBytes("SH000012.PCX");
   ASSERT_EQ(file.size(), 128u + 4 + 769);
   EXPECT_EQ(get16(file, 8), 1);
   EXPECT_EQ(get16(file, 66), 2);

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "data/szdd.h"
 #include "fixtures/game_files.h"
 #include "platform/shell.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 
 namespace {
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace
 

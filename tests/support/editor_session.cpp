@@ -1,8 +1,6 @@
 #include "support/editor_session.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/app.h"
 #include "data/cd_level.h"
@@ -10,6 +8,7 @@
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "gfx/font.h"
+#include "support/files.h"
 #include "ui/shared_state.h"
 
 using namespace fixtures;
@@ -51,11 +50,6 @@ const LevelFiles& sonicCdLevel() {
 
 namespace {
 
-Bytes readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void fillRole(uint8_t& role, const Bytes& bytes) {
   role = allocateSlot();
   fillSlot(role, bytes);
@@ -71,9 +65,9 @@ void EditorSession::openCdLevelFiles() {
   const std::filesystem::path game = folder.path() / "game";
   ASSERT_TRUE(writeCdLevel(game.string(), folder.path().string(), key, "oem", 4, error)) << error;
   const std::filesystem::path level = game / "r1" / "11a";
-  fillRole(dllSlot, readWhole(level / "dll11a.dll"));
-  fillRole(blockSlot, readWhole(level / "t11a.map"));
-  fillRole(chunkSlot, readWhole(level / "map11a.bin"));
+  fillRole(dllSlot, fileBytes(level / "dll11a.dll"));
+  fillRole(blockSlot, fileBytes(level / "t11a.map"));
+  fillRole(chunkSlot, fileBytes(level / "map11a.bin"));
   fillRole(artSlot, cdTileFile(key, 4));
   GameType = kGameSonicCd;
   currentZone = 1;

@@ -10,7 +10,7 @@ fixtures::Bytes fileBytes(const std::filesystem::path& path);
 // The file as text; empty when it cannot be read.
 std::string fileText(const std::filesystem::path& path);
 // Writes BYTES as the whole file; a failure shows in what a test reads back.
-void writeFile(const std::string& path, const fixtures::Bytes& bytes);
+void writeFile(const std::filesystem::path& path, const fixtures::Bytes& bytes);
 
 // Runs kaveltool as a user would, with ARGUMENTS as a shell reads them, its
 // standard output into "out.txt" and its standard error into "err.txt" of
