@@ -33,7 +33,21 @@ using fixtures::Bytes;
 
 namespace {
 
-class SaveMenuTest : public ProgramTest {
+// The main loop run pass by pass, with keys tapped on the headless host.
+class MainLoopTest : public ProgramTest {
+ protected:
+  void pass(int n = 1) {
+    for (int i = 0; i < n; ++i) runMainLoopPass();
+  }
+  int next() const { return host.frameCount(); }
+  void tapKey(uint8_t code) {
+    host.pressKey(next(), code);
+    host.releaseKey(next() + 1, code);
+    pass(3);
+  }
+};
+
+class SaveMenuTest : public MainLoopTest {
  protected:
   SaveMenuTest() {
     copyInterfacePictures();
@@ -42,20 +56,11 @@ class SaveMenuTest : public ProgramTest {
     startUp();
   }
 
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
   void clickAt(int x, int y, uint16_t button = 1) {
     host.moveMouse(next(), x - mouseX, y - mouseY);
     host.setButtons(next(), button);
     host.setButtons(next() + 1, 0);
     pass(4);
-  }
-  void tapKey(uint8_t code) {
-    host.pressKey(next(), code);
-    host.releaseKey(next() + 1, code);
-    pass(3);
   }
 
   // The open dialog as a user works it: game "sonic 2", the ROM image,
@@ -141,12 +146,8 @@ struct Journey {
 
 Bytes copyOf(std::span<const uint8_t> b) { return Bytes(b.begin(), b.end()); }
 
-class SaveJourneyTest : public ProgramTest {
+class SaveJourneyTest : public MainLoopTest {
  protected:
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
   void moveTo(int x, int y) {
     host.moveMouse(next(), x - mouseX, y - mouseY);
     pass(2);
@@ -156,11 +157,6 @@ class SaveJourneyTest : public ProgramTest {
     host.setButtons(next(), button);
     host.setButtons(next() + 1, 0);
     pass(4);
-  }
-  void tapKey(uint8_t code) {
-    host.pressKey(next(), code);
-    host.releaseKey(next() + 1, code);
-    pass(3);
   }
 
   // Drags the first object whose marker shows on the screen 16 right and
