@@ -1000,30 +1000,31 @@ TEST_F(TileEditorTest, UUndoesAStrokeAndAColourAndRRedoesThem) {
   EXPECT_EQ(getDacEntry(0x0F), colourBefore);
   EXPECT_EQ(std::vector<uint8_t>(rom(), rom() + 0x10000), romBefore);
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
-  EXPECT_TRUE(shows("undone", 96, 116));
+  EXPECT_TRUE(shows("undone", 112, 116));
   tapKey(kKeyU);  // the whole stroke at once
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateBefore);
   tapKey(kKeyU);
-  EXPECT_TRUE(shows("no undo", 96, 116));
-  // The status stands on plain ground: no lettering of the picture runs
-  // through its line, which would garble the longest status.
+  EXPECT_TRUE(shows("no undo", 112, 116));
+  // The status stands on plain ground: no lettering or panel frame of the
+  // picture runs through the longest status, which would garble it or join
+  // it to the tile number.
   const Sprite& ground = tileEditorSprites.background;
-  for (int y = 116; y < 124; ++y)
-    for (int x = 96; x < 96 + 8 * 7; ++x)
-      ASSERT_EQ(ground.frames[0][320 * y + x], ground.frames[0][320 * 115 + x]) << x << "," << y;
+  for (int y = 115; y < 125; ++y)
+    for (int x = 111; x < 112 + 8 * 7; ++x)
+      ASSERT_EQ(ground.frames[0][320 * y + x], ground.frames[0][320 * 115 + 111]) << x << "," << y;
 
   tapKey(kKeyR);
   tapKey(kKeyR);
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
   EXPECT_EQ(std::vector<uint8_t>(rom(), rom() + 0x10000), romAfter);
   EXPECT_EQ(getDacEntry(0x0F), colourAfter);
-  EXPECT_TRUE(shows("redone", 96, 116));
+  EXPECT_TRUE(shows("redone", 112, 116));
 
   // A new edit after an undo: the undone step can no longer be redone.
   tapKey(kKeyU);
   clickAt(3, 99);  // red one level down
   tapKey(kKeyR);
-  EXPECT_TRUE(shows("no redo", 96, 116));
+  EXPECT_TRUE(shows("no redo", 112, 116));
   EXPECT_EQ(std::vector<uint8_t>(state(), state() + si::kSize), stateAfter);
 }
 

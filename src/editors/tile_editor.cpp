@@ -114,7 +114,8 @@ void drawTexts() {
   drawNumber("128 tile:%03x", SelectedChunk, 93, 161);
   drawText("8 selector", 15, 106);
   drawNumber("8 tile:%03x", SelectedTile, 15, 116);
-  drawText(editHistoryStatus(), 96, 116);
+  // Beside the tile selector's panel, under the "tile" heading.
+  drawText(editHistoryStatus(), 112, 116);
 }
 
 void drawMarkers() {
