@@ -423,3 +423,37 @@ TEST_F(SaveLevelTest, ASonic2LayoutSharedByTwoActsIsSavedForBoth) {
     EXPECT_EQ(Bytes(state() + si::kSonic2Layout, state() + si::kSonic2Layout + 4096), edited);
   }
 }
+
+// A ROM image whose ring list of the open level lies inside another zone's
+// packed level data: the moved rings are stored over those packed bytes,
+// and the image must still open again afterwards.
+TEST_F(SaveLevelTest, Sonic2ListsStoredOverPackedLevelDataLeaveAnImageThatOpensAgain) {
+  fixtures::Sonic2Rom fixture = fixtures::buildSonic2Rom();
+  const uint32_t rings = fixtures::get32(fixture.bytes, 0x172D0);
+  bool tried = false;
+  for (int z = 1; z < kSonic2Zones && !tried; ++z) {
+    for (const auto* stream : {&fixture.chunks[z], &fixture.blocks[z], &fixture.art[z]}) {
+      if (stream->offset <= rings || stream->offset - rings > 0xFFFF) continue;
+      Bytes rom = fixture.bytes;
+      fixtures::put16(rom, rings, stream->offset - rings + 2);  // zone 0 act 0's rings
+      write(rom, fixtures::buildSaveState(fixtures::Game::sonic2, 0, 0));
+      resetFileSlots();
+      createFileSlots();
+      romSlot = load("game.bin");
+      stateSlot = load("game.gs0");
+      GameType = kGameSonic2;
+      if (setUpLevel() != 1 || ringCount == 0) continue;
+      tried = true;
+      for (int k = 0; k < ringCount; ++k) levelObjects[objectCount + k].x ^= 0x0F0F;
+      ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+      const Bytes savedRom(romImage().begin(), romImage().end());
+      const Bytes savedState(slotBytes(stateSlot).begin(), slotBytes(stateSlot).end());
+      write(savedRom, savedState);
+      resetFileSlots();
+      createFileSlots();
+      open(kGameSonic2);
+      break;
+    }
+  }
+  ASSERT_TRUE(tried) << "no packed stream within reach of the ring table";
+}

@@ -105,10 +105,39 @@ int writeSonic2LayoutInPlace(const uint8_t* state) {
   return 0;
 }
 
+// Whether every packed stream the image points at still holds the bytes
+// the store took from it. Lists, start positions and colours are stored
+// into the image where its tables say; in a damaged image they can lie
+// inside packed level data, and a save that kept those streams in place
+// would leave an image that no longer opens.
+bool sonic2PackedStreamsIntact() {
+  const Sonic2Store& s = sonic2Store;
+  const std::span<uint8_t> rom = romImage();
+  const auto holds = [&rom](int64_t at, const uint8_t* packed, int32_t length) {
+    return length > 0 && romHolds(at, length) && std::memcmp(rom.data() + at, packed, size_t(length)) == 0;
+  };
+  if (!romHolds(kSonic2LayoutTablePointer, 4)) return false;
+  const int64_t table = romRead32(kSonic2LayoutTablePointer);
+  if (!romHolds(table, kSonic2LayoutTableSize)) return false;
+  for (int z = 0; z < kSonic2Zones; ++z) {
+    for (int a = 0; a < 2; ++a)
+      if (!holds(table + romRead16(int32_t(table) + 4 * z + 2 * a), s.packedLayouts[z][a], s.layoutPackedLength[z][a]))
+        return false;
+    const int32_t entry = kSonic2LevelArtTable + 12 * z;
+    if (!romHolds(entry, 12)) return false;
+    if (!holds(romRead32(entry) & 0xFFFFFF, s.packedArt[z], s.artPackedLength[z]) ||
+        !holds(romRead32(entry + 4) & 0xFFFFFF, s.packedBlocks[z], s.blockPackedLength[z]) ||
+        !holds(romRead32(entry + 8) & 0xFFFFFF, s.packedChunks[z], s.chunkPackedLength[z]))
+      return false;
+  }
+  return true;
+}
+
 int writeBackSonic2(const uint8_t* state) {
   if (currentZone >= uint32_t(kSonic2Zones) || currentAct > 1) return 1;  // no level data to write
   int ok;
-  if (sonic2ArtBlocksChunksUnchanged(state)) {
+  // Streams that were written over are all written anew by the rebuild.
+  if (sonic2ArtBlocksChunksUnchanged(state) && sonic2PackedStreamsIntact()) {
     ok = writeSonic2LayoutInPlace(state);
   } else {
     ok = repackSonic2Layout(currentAct);
@@ -136,7 +165,8 @@ int writeBackSonic2Whole(const uint8_t* state) {
   return 0;
 }
 
-// Carries the edits into the slots' bytes; nothing is written to disk.
+}  // namespace
+
 int writeBackLevel() {
   std::span<uint8_t> state = slotBytes(stateSlot);
   const bool megaDrive = GameType >= kGameSonic1Jap && GameType <= kGameSonic3k;
@@ -155,6 +185,8 @@ int writeBackLevel() {
     return fail(kNothingWritten, "the ROM image has no header");
   return 1;
 }
+
+namespace {
 
 // The slots "save" writes for the open game, in order.
 std::vector<uint8_t> slotsToWrite() {

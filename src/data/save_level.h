@@ -23,6 +23,10 @@
 // saying what and why.
 int saveLevel();
 const char* saveFailureMessage();
+// The part of a save that writes nothing to disk: every edit carried into
+// the slots' bytes (the object lists, the packed level data, the header).
+// 1 when done; 0 with the failure texts set.
+int writeBackLevel();
 const char* saveFailureDetail();
 
 // The host path of file `name` in `folder` ("\a\b\") of `drive`, each name
