@@ -1,0 +1,28 @@
+// A Mega Drive level opened from a fixture ROM image and save state with
+// fuzzed edits (pointer tables, the data they name, zone and act, files cut
+// short), then one frame of each editing screen over it. A refused set-up
+// must leave no level half open: the next set-up of the good files works.
+#include "data/level_setup.h"
+#include "data/slots.h"
+#include "fuzz_support.h"
+#include "level_files.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::enterScratchFolder("level-setup");
+  fuzz::writeEditorResources();
+  fuzz::baseLevels();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Reader in(data, size);
+  const fuzz::BaseLevel& base = fuzz::baseLevel(in.u8());
+  fuzz::Bytes rom = base.rom, state = base.state;
+  fuzz::editLevelFiles(in, base, rom, state);
+  fuzz::EditorRun run;
+  romSlot = fuzz::slotWith(rom);
+  stateSlot = fuzz::slotWith(state);
+  GameType = base.game;
+  if (setUpLevel() == 1) fuzz::drawEditingScreens(in);
+  return 0;
+}

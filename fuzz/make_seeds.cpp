@@ -1,0 +1,105 @@
+// Writes the seed corpus of every fuzz target into FOLDER/corpus-TARGET,
+// made by the fixture code: the editor's own pictures and sounds, packed
+// tile files, object lists cut from a fixture ROM image, the command lines
+// the file browser runs, and edit scripts over the fixture levels.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data/szdd.h"
+#include "fixtures/game_files.h"
+#include "fixtures/pictures.h"
+#include "fixtures/sounds.h"
+#include "fuzz_support.h"
+
+namespace fs = std::filesystem;
+using fuzz::Bytes;
+
+namespace {
+
+fs::path root;
+
+void seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const fs::path folder = root / ("corpus-" + target);
+  fs::create_directories(folder);
+  fuzz::writeFile((folder / name).string(), bytes);
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A level target's input: the base level, no file edits, then `tail`.
+void levelSeeds(const std::string& target, int levels, const Bytes& tail) {
+  for (int l = 0; l < levels; ++l) {
+    Bytes b{uint8_t(l), 0};
+    b.insert(b.end(), tail.begin(), tail.end());
+    seed(target, "level" + std::to_string(l), b);
+    // One edit: the zone byte of the save state, or a table entry cut.
+    Bytes zone{uint8_t(l), 1, 1, 0x08, 0, 0, 0, 1};
+    zone.insert(zone.end(), tail.begin(), tail.end());
+    seed(target, "zone" + std::to_string(l), zone);
+  }
+}
+
+// "sonic 2" zone 0 act 0's object and ring lists, cut from the fixture ROM
+// image into the object list target's input.
+void objectListSeeds() {
+  const fixtures::Sonic2Rom rom = fixtures::buildSonic2Rom(1);
+  const Bytes& r = rom.bytes;
+  const uint32_t objects = fixtures::get32(r, 0x17AC6), rings = fixtures::get32(r, 0x172D0);
+  const uint32_t o = objects + fixtures::get16(r, objects), g = rings + fixtures::get16(r, rings);
+  const size_t objectBytes = 6 * rom.objects[0][0].size() + 2, ringBytes = 4 * rom.rings[0][0].size() + 2;
+  Bytes file(r.begin() + long(o), r.begin() + long(o + objectBytes));
+  const uint32_t ringAt = uint32_t(file.size());
+  file.insert(file.end(), r.begin() + long(g), r.begin() + long(g + ringBytes));
+  const uint32_t startAt = uint32_t(file.size());
+  file.insert(file.end(), r.begin() + 0xC1D0, r.begin() + 0xC1D0 + 8);
+  for (uint8_t game : {0, 1, 2, 3}) {
+    Bytes b{game, 0, 0, uint8_t(ringAt >> 8), uint8_t(ringAt), uint8_t(startAt >> 8), uint8_t(startAt),
+            uint8_t(startAt >> 8), uint8_t(startAt + 4), 0};
+    b.insert(b.end(), file.begin(), file.end());
+    seed("object_lists_fuzz", "lists" + std::to_string(game), b);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+    return 2;
+  }
+  root = argv[1];
+  const auto palette = fixtures::interfacePalette();
+  seed("picture_fuzz", "font", fixtures::encodePcx(fixtures::drawFontSheet(), palette));
+  seed("picture_fuzz", "marker", fixtures::encodePcx(fixtures::drawMarker(), palette));
+  seed("wave_fuzz", "ring", fixtures::encodeWave(fixtures::ringSamples()));
+  seed("wave_fuzz", "silence", fixtures::encodeWave(fixtures::silenceSamples()));
+  const Bytes tiles = fixtures::cdTileFile({1, 1, 'a'}, 4);
+  const Bytes someTiles(tiles.begin(), tiles.begin() + 700);
+  seed("szdd_fuzz", "packed", szddPack(someTiles, 'p'));
+  seed("szdd_fuzz", "literals", fixtures::szddCompress(Bytes(tiles.begin(), tiles.begin() + 100)));
+  seed("szdd_fuzz", "tiles", Bytes(tiles.begin(), tiles.begin() + 300));
+  seed("paths_fuzz", "file", text(std::string(1, '\0') + "C:\\games\\sonic\\sonic2.bin"));
+  seed("paths_fuzz", "folder", text(std::string(1, '\1') + "..\\my.dir\\"));
+  seed("paths_fuzz", "drive", text(std::string(1, '\0') + "D:sonic.gs0"));
+  seed("shell_fuzz", "browse",
+       text("cd > dir.tmp\ndir *.bin /a-d /o /b /l > dir.txt\ndir /ad /o /b /l > dir.txt\ndel dir.txt"));
+  seed("shell_fuzz", "read", text("C:\ncd \"\\scratch\\Sub Folder\"\ncopy \"notes.txt\" lfn.tmp > NUL\n"
+                                  "attrib -r \"notes.txt\" > NUL"));
+  seed("shell_fuzz", "expand", text("expand \"tcmp11a.cm_\" tcmp11a.cmp > NUL\nattrib -r \"locked.dat\"\n"
+                                    "del locked.dat\ncd .."));
+  objectListSeeds();
+  // Screens: selections and scroll; edits: a cell, a pixel, a colour, an object.
+  const Bytes screens{0, 5, 0, 7, 3, 1, 9, 0, 2, 3, 40, 1, 0, 2, 0, 0x80, 0, 0x80, 0, 0x90, 0x10, 0x81, 0};
+  const Bytes edits{4, 0, 1, 0, 1, 0, 7, 1, 0, 10, 33, 5, 4, 17, 60, 10, 20, 5, 0, 0, 0x10, 0x40, 0x10, 0x80, 9};
+  levelSeeds("level_setup_fuzz", 5, screens);
+  levelSeeds("write_back_fuzz", 5, edits);
+  for (uint8_t base : {0, 1, 2}) {
+    Bytes b{base, 0, 0};
+    b.insert(b.end(), screens.begin(), screens.end());
+    seed("cd_level_fuzz", "level" + std::to_string(base), b);
+  }
+  seed("kosinski_decode_fuzz", "empty", {});
+  seed("kosinski_roundtrip_fuzz", "tiles", Bytes(tiles.begin(), tiles.begin() + 2000));
+  return 0;
+}
