@@ -68,6 +68,8 @@ TEST_F(KaveltoolInfoTest, DamagedLevelsAndWrongUseFail) {
   write("s2.gs0", buildSaveState(Game::sonic2, 0, 0));
   EXPECT_EQ(runKaveltool("info cut.bin s2.gs0 --game 3"), 1);
   EXPECT_TRUE(says("err.txt", "level data damaged: zone"));
+  const std::string err = fileText("err.txt");
+  EXPECT_EQ(err.find("damaged"), err.rfind("damaged")) << err;  // said once
   EXPECT_EQ(fileText("out.txt"), "");
   EXPECT_EQ(runKaveltool("info cut.bin s2.gs0 --game 'sonic 4'"), 1);
   EXPECT_TRUE(says("err.txt", "unknown game 'sonic 4'"));

@@ -287,7 +287,13 @@ TEST_F(OpenDialogTest, FilesThatCannotBeReadOrLevelsThatAreDamagedSaySoAndChange
   script.run();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("rom 01.bin: the file could not be read"), std::string::npos) << said;
-  EXPECT_NE(said.find("level 2.gs1: "), std::string::npos) << said;
+  // Each failure is said once, with the file it belongs to.
+  const size_t reason = said.find("level 2.gs1: ");
+  ASSERT_NE(reason, std::string::npos) << said;
+  const std::string detail = said.substr(reason + 13, said.find('\n', reason) - reason - 13);
+  ASSERT_FALSE(detail.empty()) << said;
+  EXPECT_EQ(said.find(detail), reason + 13) << said;
+  EXPECT_EQ(said.find(detail, reason + 14), std::string::npos) << said;
 }
 
 TEST_F(OpenDialogTest, DrivesListTwentySixAndScrollsUntilQIsOnTop) {

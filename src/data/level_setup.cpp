@@ -397,8 +397,8 @@ void LevelSetUp::commit() {
 
 void refuse(const char* reason) {
   std::snprintf(errorText, sizeof errorText, "level data damaged");
+  // The caller says it, with the file or the command it belongs to.
   std::snprintf(detailText, sizeof detailText, "%s", reason);
-  std::fprintf(stderr, "%s: %s\n", errorText, detailText);
 }
 
 void openEmptyLevel() {
