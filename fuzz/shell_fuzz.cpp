@@ -25,7 +25,7 @@ namespace {
 // Entries of the jail's root that stay: the scratch folder, the corpus and
 // libFuzzer's findings.
 bool keptAtRoot(const std::string& name) {
-  for (const char* prefix : {"scratch", "corpus", "crash-", "leak-", "timeout-", "oom-", "slow-unit-"})
+  for (const char* prefix : {"scratch", "corpus", "findings", "crash-", "leak-", "timeout-", "oom-", "slow-unit-"})
     if (name.rfind(prefix, 0) == 0) return true;
   return false;
 }

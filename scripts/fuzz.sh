@@ -6,7 +6,7 @@
 # Each target's output goes to build-fuzz/fuzz-TARGET.log; findings (crash-,
 # leak-, timeout-, oom- files) to build-fuzz/findings-TARGET/. shell_fuzz
 # runs inside build-fuzz/shell-jail, shut in there by chroot (needs root;
-# skipped otherwise).
+# skipped otherwise), with its corpus and findings in that folder.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -35,9 +35,11 @@ run() {
   esac
   if [ "$target" = shell_fuzz ]; then
     if [ "$(id -u)" != 0 ]; then echo "shell_fuzz: skipped (the jail needs root)" >"$out/fuzz-$target.log"; return 0; fi
-    mkdir -p "$out/shell-jail/corpus"
+    # Inside the jail every path is the jail's own.
+    mkdir -p "$out/shell-jail/corpus" "$out/shell-jail/findings"
     cp -n "$out/seeds/corpus-$target/"* "$out/shell-jail/corpus/" 2>/dev/null
-    (cd "$out/shell-jail" && "$out/fuzz/$target" "${flags[@]}" corpus) >"$out/fuzz-$target.log" 2>&1
+    (cd "$out/shell-jail" && "$out/fuzz/$target" "${flags[@]}" -artifact_prefix=findings/ corpus) \
+      >"$out/fuzz-$target.log" 2>&1
   else
     corpus=$out/corpus-$target
     mkdir -p "$corpus"
@@ -60,7 +62,10 @@ for target in "${targets[@]}"; do
   if grep -q 'skipped' "$log"; then
     echo "$target: skipped"
   elif grep -qE '^(==[0-9]+==ERROR|SUMMARY: |.*runtime error:)|Test unit written' "$log"; then
-    echo "$target: FINDING after ${runs:-?} runs, see $log and $out/findings-$target/"
+    echo "$target: FINDING after ${runs:-?} runs, see $log and its findings folder"
+    status=1
+  elif [ -z "$time" ]; then
+    echo "$target: did not run to its end, see $log"
     status=1
   else
     echo "$target: ${runs:-?} runs in ${time:-?} s, nothing found"
