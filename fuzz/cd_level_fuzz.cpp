@@ -1,11 +1,14 @@
 // A "sonic cd" level set up from fixture level files (library, block map,
 // chunk map, unpacked tile file) with fuzzed edits, under a fuzzed level
-// key and release, then one frame of each editing screen over it.
+// key and release, then one frame of each editing screen over it; then
+// edited and written back in memory, after which the files open again.
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "data/cd_level.h"
 #include "data/level_values.h"
+#include "data/save_level.h"
 #include "data/slots.h"
 #include "fixtures/game_files.h"
 #include "fuzz_support.h"
@@ -85,6 +88,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   currentZone = uint32_t(level);
   currentAct = uint32_t(act);
   currentTimeIndex = uint32_t(timeIndex);
-  if (setUpCdLevel(release) == 1) fuzz::drawEditingScreens(in);
+  if (setUpCdLevel(release) != 1) return 0;
+  fuzz::drawEditingScreens(in);
+  // Edited and written back in memory, the files open again.
+  fuzz::editOpenLevel(in, 16);
+  if (writeBackLevel() != 1) std::abort();
+  fuzz::Bytes written[4];
+  for (int k = 0; k < 4; ++k) {
+    const std::span<uint8_t> b = slotBytes(std::array{dllSlot, blockSlot, chunkSlot, artSlot}[size_t(k)]);
+    written[k].assign(b.begin(), b.end());
+  }
+  fuzz::resetLevelState();
+  dllSlot = fuzz::slotWith(written[0]);
+  blockSlot = fuzz::slotWith(written[1]);
+  chunkSlot = fuzz::slotWith(written[2]);
+  artSlot = fuzz::slotWith(written[3]);
+  GameType = kGameSonicCd;
+  currentZone = uint32_t(level);
+  currentAct = uint32_t(act);
+  currentTimeIndex = uint32_t(timeIndex);
+  if (setUpCdLevel(release) != 1) {
+    std::fprintf(stderr, "the written-back level does not open: %s\n", cdLevelErrorDetail());
+    std::abort();
+  }
   return 0;
 }
