@@ -147,7 +147,7 @@ TEST_F(ObjectEditorTest, ReleasingADragReSortsInTheFirstFrameWithTheButtonUp) {
   leftDown(2);
   pointAt(4, 0x20, 0x60);  // object 2 now left of object 0
   buttonsUp(6);
-  for (int f = 5; f < 10; ++f) at(f, [&, f] { xOfFirst.push_back(entry(0).x); });
+  for (int f = 5; f < 10; ++f) at(f, [&] { xOfFirst.push_back(entry(0).x); });
   run(sonic2Level(), kModeObjectEditor, 10);
   // The poll of pass 7 sees the button up; pass 8 is the first to see it
   // before its hover step, and sorts.
