@@ -1,10 +1,8 @@
 #include "data/save_level.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,8 +17,7 @@
 #include "data/state_image.h"
 #include "data/szdd.h"
 #include "data/write_back.h"
-
-namespace fs = std::filesystem;
+#include "platform/shell.h"
 
 namespace {
 
@@ -35,19 +32,6 @@ int fail(const char* boxText, std::string why) {
 // The lines of the failure box, 38 characters.
 constexpr const char* kNothingWritten = "   SAVE FAILED, NO FILE WAS CHANGED   ";
 constexpr const char* kSomeWritten = " SAVE FAILED, SOME FILES NOT WRITTEN  ";
-
-// A name of the folder matched without regard to case, as DOS matches it.
-fs::path entryIn(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(folder / name, ec)) return folder / name;
-  auto lower = [](std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  for (const auto& e : fs::directory_iterator(folder, ec))
-    if (lower(e.path().filename().string()) == lower(name)) return e.path();
-  return folder / name;
-}
 
 bool sonic2ArtBlocksChunksUnchanged(const uint8_t* state) {
   const Sonic2Store& s = sonic2Store;
@@ -218,18 +202,8 @@ int saveCdTiles(int written) {
 }  // namespace
 
 std::string hostFilePath(char drive, const char* folder, const char* name) {
-  // Drive C: is the host's root; folders are written with backslashes.
-  if (std::toupper(static_cast<unsigned char>(drive)) != 'C' || !name[0]) return "";
-  fs::path at("/");
-  const std::string path(folder);
-  size_t from = 0;
-  while (from < path.size()) {
-    size_t to = path.find('\\', from);
-    if (to == std::string::npos) to = path.size();
-    if (to > from) at = entryIn(at, path.substr(from, to - from));
-    from = to + 1;
-  }
-  return entryIn(at, name).string();
+  if (!name[0]) return "";
+  return platform::hostPath(std::string{drive, ':'} + folder + "\\" + name);
 }
 
 std::string slotFilePath(uint8_t slot) {
@@ -246,7 +220,7 @@ int saveLevel() {
   int written = 0;
   for (uint8_t slot : slotsToWrite()) {
     const std::string path = slotFilePath(slot);
-    if (path.empty()) return fail(written ? kSomeWritten : kNothingWritten, "a file to save has no name");
+    if (path.empty()) return fail(written ? kSomeWritten : kNothingWritten, "a file to save has no name, or its folder is gone");
     std::string why;
     if (!writeFileSafely(path, slotBytes(slot), why)) return fail(written ? kSomeWritten : kNothingWritten, why);
     ++written;

@@ -29,8 +29,9 @@ const char* saveFailureMessage();
 int writeBackLevel();
 const char* saveFailureDetail();
 
-// The host path of file `name` in `folder` ("\a\b\") of `drive`, each name
-// matched without regard to case; "" for a drive that does not exist.
+// The host path of file `name` in `folder` ("\a\b\") of `drive`, matched as
+// the command interpreter matches it; "" for a drive or folder that does
+// not exist.
 std::string hostFilePath(char drive, const char* folder, const char* name);
 // The host path of the file a slot was read from; "" when the slot names
 // no file.

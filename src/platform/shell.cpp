@@ -384,6 +384,11 @@ std::string currentDosFolder() {
   return out.size() == 2 ? "C:\\" : out;
 }
 
+std::string hostPath(std::string_view dosPath) {
+  const std::optional<fs::path> path = resolve(dosPath, Last::mayBeNew);
+  return path ? path->string() : std::string();
+}
+
 int runCommandLine(std::string_view line) {
   std::optional<Command> cmd = parse(line);
   if (!cmd) return kFailed;

@@ -35,4 +35,10 @@ int runCommandLine(std::string_view line);
 // folder is gone ("cd" then fails and prints nothing).
 std::string currentDosFolder();
 
+// The host path that a DOS path ("C:\home\me\game.bin") names, matched as
+// the commands match it: every folder on the way must exist, the last name
+// may be new. Empty when it names none (another drive, a missing folder, a
+// name no DOS file can have).
+std::string hostPath(std::string_view dosPath);
+
 }  // namespace platform
