@@ -9,8 +9,8 @@
 #include "data/level_palette.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/slot_files.h"
 #include "data/slots.h"
-#include "ui/file_browser.h"
 
 CdLevelChoice cdLevelChoice;
 uint32_t currentTimeIndex = 0;
