@@ -8,11 +8,11 @@
 
 #include "core/app.h"
 #include "data/level_setup.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "fixtures/game_files.h"
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
-#include "ui/shared_state.h"
 
 namespace {
 

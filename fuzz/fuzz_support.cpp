@@ -7,19 +7,19 @@
 #include "data/level_setup.h"
 #include "data/level_values.h"
 #include "data/save_level.h"
+#include "data/shared_state.h"
+#include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "data/write_back.h"
-#include "editors/object_editor.h"
-#include "data/slots.h"
 #include "editors/level_editor.h"
+#include "editors/object_editor.h"
 #include "editors/selection.h"
-#include "editors/tile_editor.h"
 #include "editors/tile_data.h"
+#include "editors/tile_editor.h"
 #include "fixtures/pictures.h"
 #include "fixtures/sounds.h"
 #include "host/headless_host.h"
 #include "render/map_view.h"
-#include "ui/shared_state.h"
 
 namespace fuzz {
 

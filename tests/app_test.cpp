@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "data/shared_state.h"
 #include "editors/object_sprites.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
@@ -11,7 +12,6 @@
 #include "input/mouse.h"
 #include "platform/devices.h"
 #include "support/program_fixture.h"
-#include "ui/shared_state.h"
 
 namespace {
 

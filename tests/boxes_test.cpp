@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "data/shared_state.h"
 #include "gfx/frame_buffer.h"
 #include "input/mouse.h"
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
-#include "ui/shared_state.h"
 
 namespace {
 

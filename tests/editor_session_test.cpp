@@ -10,12 +10,12 @@
 #include "data/level_objects.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "editors/level_editor.h"
 #include "editors/selection.h"
 #include "render/map_view.h"
 #include "support/editor_session.h"
-#include "ui/shared_state.h"
 
 using namespace keys;
 

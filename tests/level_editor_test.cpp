@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/level_editor.h"
@@ -13,7 +14,6 @@
 #include "render/map_view.h"
 #include "render/renderers.h"
 #include "support/editor_session.h"
-#include "ui/shared_state.h"
 
 using namespace keys;
 namespace si = state_image;

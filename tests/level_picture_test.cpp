@@ -9,6 +9,7 @@
 
 #include "data/level_setup.h"
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/pictures.h"
@@ -19,7 +20,6 @@
 #include "shots/pcx.h"
 #include "support/files.h"
 #include "support/program_fixture.h"
-#include "ui/shared_state.h"
 
 namespace {
 

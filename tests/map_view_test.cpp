@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/frame_buffer.h"
@@ -14,7 +15,6 @@
 #include "render/map_view.h"
 #include "render/renderers.h"
 #include "support/program_fixture.h"
-#include "ui/shared_state.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -13,7 +14,6 @@
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
 #include "ui/menu_bar.h"
-#include "ui/shared_state.h"
 
 namespace {
 

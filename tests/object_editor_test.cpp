@@ -8,6 +8,7 @@
 #include "data/level_objects.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/level_editor.h"
@@ -17,7 +18,6 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "support/editor_session.h"
-#include "ui/shared_state.h"
 
 using namespace keys;
 

@@ -5,14 +5,14 @@
 
 #include "data/level_objects.h"
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "editors/level_editor.h"
 #include "editors/object_editor.h"
 #include "editors/object_options.h"
 #include "editors/object_sprites.h"
-#include "render/map_view.h"
 #include "input/mouse.h"
+#include "render/map_view.h"
 #include "support/editor_session.h"
-#include "ui/shared_state.h"
 
 using namespace keys;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "fixtures/game_files.h"
@@ -20,7 +21,6 @@
 #include "ui/boxes.h"
 #include "ui/file_browser.h"
 #include "ui/open_dialog.h"
-#include "ui/shared_state.h"
 
 namespace fs = std::filesystem;
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/frame_buffer.h"
 #include "render/renderers.h"
 #include "support/program_fixture.h"
 #include "support/render_reference.h"
-#include "ui/shared_state.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/rom_image.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/level_editor.h"
@@ -19,13 +20,12 @@
 #include "editors/selection.h"
 #include "editors/tile_editor.h"
 #include "fixtures/game_files.h"
-#include "support/files.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
 #include "ui/file_browser.h"
-#include "ui/shared_state.h"
 
 namespace fs = std::filesystem;
 namespace si = state_image;

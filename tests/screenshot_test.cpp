@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/picture.h"
-#include "shots/screenshot.h"
-#include "ui/menu_bar.h"
 #include "input/mouse.h"
-#include "ui/shared_state.h"
+#include "shots/screenshot.h"
 #include "support/program_fixture.h"
+#include "ui/menu_bar.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/sound_cues.h"
+#include "data/shared_state.h"
 #include "fixtures/game_files.h"
 #include "fixtures/sounds.h"
 #include "input/keyboard.h"
@@ -18,7 +19,6 @@
 #include "sound/sound.h"
 #include "support/program_fixture.h"
 #include "support/sound_setup.h"
-#include "ui/shared_state.h"
 
 namespace {
 

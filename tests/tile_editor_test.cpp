@@ -14,24 +14,24 @@
 #include "data/edit_history.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/selection.h"
-#include "editors/tile_editor_parts.h"
 #include "editors/tile_editor.h"
+#include "editors/tile_editor_parts.h"
 #include "editors/tile_sprites.h"
 #include "fixtures/game_files.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
+#include "input/click_area.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "render/renderers.h"
 #include "support/program_fixture.h"
-#include "ui/shared_state.h"
 
 namespace si = state_image;
-using tile_editor::Rect;
 
 namespace {
 

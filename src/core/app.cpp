@@ -7,17 +7,18 @@
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
+#include "data/safe_save.h"
+#include "data/save_level.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
+#include "data/write_back.h"
+#include "editors/hex_editor.h"
 #include "editors/level_editor.h"
 #include "editors/object_editor.h"
 #include "editors/object_names.h"
 #include "editors/object_options.h"
 #include "editors/selection.h"
-#include "editors/hex_editor.h"
-#include "data/safe_save.h"
-#include "data/save_level.h"
-#include "data/write_back.h"
 #include "editors/tile_editor.h"
 #include "editors/tile_sprites.h"
 #include "gfx/font.h"
@@ -28,20 +29,18 @@
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/machine.h"
-#include "shots/screenshot.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
+#include "shots/screenshot.h"
 #include "ui/boxes.h"
 #include "ui/file_browser.h"
 #include "ui/main_menu.h"
 #include "ui/menu_bar.h"
 #include "ui/open_dialog.h"
-#include "ui/shared_state.h"
 
 int32_t tickerX = 320;
 uint8_t ringSoundOff = 0;
 uint8_t themeSoundOff = 0;
-uint8_t screenOfLastPass = 255;
 
 namespace {
 
@@ -84,7 +83,6 @@ void resetProgramState() {
   tickerX = 320;
   resetSoundCues();
   ringSoundOff = themeSoundOff = 0;
-  screenOfLastPass = 255;
 }
 
 void startUp() {
@@ -117,6 +115,7 @@ void runMainLoopPass() {
   const uint8_t screen = EditorMode;
   if (screen < sizeof kScreens / sizeof kScreens[0] && kScreens[screen]) kScreens[screen]();
   screenOfLastPass = screen;
+  playCuesOfPass();
   drawText("KAVEL .19b", 116, 0);
   drawText(tickerText(), tickerX, 8);
   if (--tickerX < -1000) tickerX = 1000;

@@ -4,8 +4,6 @@
 extern int32_t tickerX;
 extern uint8_t ringSoundOff;
 extern uint8_t themeSoundOff;
-// The EditorMode whose screen ran in the previous pass (255 before the first).
-extern uint8_t screenOfLastPass;
 
 // The program: start-up, the main loop until `running` is 0, shutdown.
 int kavelMain();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/app.h"
+#include "data/shared_state.h"
 #include "platform/machine.h"
 
 SoundSample silenceSound;
@@ -75,6 +76,12 @@ void playSaveCue() {
 void playLevelCue() {
   if (!cardStarted || themeSoundOff) return;
   ChangeMusic(themeSound, silenceSound);
+}
+
+void playCuesOfPass() {
+  if (passEvents.levelSaved) playSaveCue();
+  if (passEvents.levelOpened) playLevelCue();
+  passEvents = PassEvents{};
 }
 
 void resetSoundCues() {

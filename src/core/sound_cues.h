@@ -21,4 +21,8 @@ void playSaveCue();
 // a level has just been opened.
 void playLevelCue();
 
+// Plays the cues of what the screen reported in this pass (passEvents) and
+// clears the reports.
+void playCuesOfPass();
+
 void resetSoundCues();

@@ -11,6 +11,8 @@ enum : uint8_t {
   kModeHexEditor = 4,
 };
 extern uint8_t EditorMode;
+// The EditorMode whose screen ran in the previous pass (255 before the first).
+extern uint8_t screenOfLastPass;
 
 // What a screen's pass runs: its own editing or a shared interface element.
 enum : uint32_t {
@@ -27,5 +29,13 @@ extern uint32_t UiState;
 
 // The main loop runs while this is non-zero.
 extern int32_t running;
+
+// What the interface did in this pass that the program answers with a
+// sound: set by the screen, played and cleared by the main loop after it.
+struct PassEvents {
+  bool levelOpened = false;  // a level has just been opened
+  bool levelSaved = false;   // a save worked
+};
+extern PassEvents passEvents;
 
 void resetSharedState();

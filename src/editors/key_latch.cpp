@@ -1,8 +1,7 @@
 #include "editors/key_latch.h"
 
-#include "core/app.h"
+#include "data/shared_state.h"
 #include "render/renderers.h"
-#include "ui/shared_state.h"
 
 void latchOnEntry(KeyLatch& latch, uint8_t editorMode) {
   if (screenOfLastPass != editorMode) latch.set = true;

@@ -4,6 +4,7 @@
 
 #include "data/edit_history.h"
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "editors/key_latch.h"
@@ -15,7 +16,6 @@
 #include "render/renderers.h"
 #include "ui/main_menu.h"
 #include "ui/menu_bar.h"
-#include "ui/shared_state.h"
 
 uint8_t ShowStatus = 1;
 

@@ -7,6 +7,7 @@
 #include "data/edit_history.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "editors/key_latch.h"
 #include "editors/level_editor.h"
@@ -19,7 +20,6 @@
 #include "render/map_view.h"
 #include "ui/main_menu.h"
 #include "ui/menu_bar.h"
-#include "ui/shared_state.h"
 
 ObjectEditorState objectEditor;
 

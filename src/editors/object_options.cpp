@@ -5,26 +5,22 @@
 #include "data/level_objects.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/shared_state.h"
 #include "editors/level_editor.h"
 #include "editors/object_sprites.h"
 #include "gfx/font.h"
+#include "input/click_area.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
-#include "ui/shared_state.h"
 
 int32_t pressedOptionsButton = 0;
 
 namespace {
 
-struct PanelRect {
-  int x0, y0, x1, y1;
-  bool contains(int x, int y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
-};
-
-constexpr PanelRect kPanelArea = {69, 19, 253, 181};
+constexpr Rect kPanelArea = {69, 19, 253, 181};
 
 struct Switch {
-  PanelRect area;
+  Rect area;
   uint8_t* value;
   int checkX, checkY;
 };
@@ -36,7 +32,7 @@ const Switch kSwitches[] = {
 
 struct Button {
   int number;
-  PanelRect area;
+  Rect area;
   const Sprite* pressed;
   int imageX, imageY;
 };

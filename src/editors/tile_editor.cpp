@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/edit_history.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "editors/selection.h"
 #include "editors/tile_data.h"
@@ -13,7 +14,6 @@
 #include "input/mouse.h"
 #include "ui/main_menu.h"
 #include "ui/menu_bar.h"
-#include "ui/shared_state.h"
 
 int32_t SelectedTile = 0;
 int32_t SelectedBlock = 0;

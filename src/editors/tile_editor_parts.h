@@ -3,17 +3,9 @@
 // painting, placing and picking up, the colours and the cell panels.
 #include <cstdint>
 
-namespace tile_editor {
+#include "input/click_area.h"
 
-// An inclusive screen rectangle.
-struct Rect {
-  int x0, y0, x1, y1;
-  constexpr bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-struct ClickArea {
-  Rect area;
-  void (*act)();
-};
+namespace tile_editor {
 
 constexpr Rect kBlockView{191, 18, 206, 33};
 constexpr Rect kChunkView{191, 71, 318, 198};

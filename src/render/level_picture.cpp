@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
-#include "ui/shared_state.h"
 
 namespace {
 

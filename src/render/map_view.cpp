@@ -1,6 +1,7 @@
 #include "render/map_view.h"
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/frame_buffer.h"
@@ -8,7 +9,6 @@
 #include "input/mouse.h"
 #include "render/render_context.h"
 #include "render/renderers.h"
-#include "ui/shared_state.h"
 
 LevelPoint ScrollPosition = {0, 0};
 uint8_t ShowLowPlane = 1;

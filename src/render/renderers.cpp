@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/frame_buffer.h"
 #include "render/render_context.h"
-#include "ui/shared_state.h"
 
 static_assert(std::endian::native == std::endian::little, "tile rows are assembled as little-endian words");
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "data/shared_state.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "input/mouse.h"
-#include "ui/shared_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ui/main_menu.h"
 
+#include "data/shared_state.h"
 #include "gfx/font.h"
 #include "input/mouse.h"
 #include "ui/menu_bar.h"
-#include "ui/shared_state.h"
 
 void drawPointer() { drawChar(kPointerChar, mouseX, mouseY); }
 

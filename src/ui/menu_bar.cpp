@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/sound_cues.h"
 #include "data/save_level.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -11,7 +11,6 @@
 #include "shots/screenshot.h"
 #include "ui/boxes.h"
 #include "ui/open_dialog.h"
-#include "ui/shared_state.h"
 
 uint8_t OpenMenu = kMenuNone;
 
@@ -33,7 +32,7 @@ void load() { openGeneralLoad(); }
 // fails says so in the failure box.
 void save() {
   if (!saveLevel()) reportFailure(saveFailureMessage(), saveFailureDetail(), kUiWaitRelease);
-  else playSaveCue();
+  else passEvents.levelSaved = true;
 }
 
 // A screenshot of the editor's next frame, which no longer shows the menu.

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/sound_cues.h"
 #include "data/cd_level.h"
 #include "data/level_setup.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
+#include "input/click_area.h"
 #include "input/mouse.h"
 #include "ui/boxes.h"
-#include "ui/shared_state.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ constexpr int kGameNameX[] = {0, 176, 176, 192, 192, 188, 188};
 
 constexpr int kUpArrow = 127, kDownArrow = 128, kLeftArrow = 129, kRightArrow = 130;
 
-struct Rect {
-  int x0, y0, x1, y1;
-  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-struct ClickArea {
-  Rect area;
-  void (*act)();
-};
 struct BoxSpec {
   int x, y, w, h;
 };
@@ -213,7 +205,7 @@ void openAsSaveState() {
     }
     levelIsOpen();
     closeDialog();
-    playLevelCue();
+    passEvents.levelOpened = true;
     return;
   }
   if (!setUpLevel()) {
@@ -225,7 +217,7 @@ void openAsSaveState() {
   artSlot = blockSlot = chunkSlot = layoutSlot = stateSlot;
   levelIsOpen();
   closeDialog();
-  playLevelCue();
+  passEvents.levelOpened = true;
 }
 
 void openAsRom() {

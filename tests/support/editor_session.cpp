@@ -4,12 +4,12 @@
 
 #include "core/app.h"
 #include "data/cd_level.h"
-#include "data/level_values.h"
 #include "data/level_setup.h"
+#include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "support/files.h"
-#include "ui/shared_state.h"
 
 using namespace fixtures;
 

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
-#include "ui/shared_state.h"
 
 namespace render_reference {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/app.h"
+#include "data/shared_state.h"
 #include "host/headless_host.h"
 #include "shot/scenes.h"
-#include "ui/shared_state.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {

@@ -7,16 +7,16 @@
 #include <map>
 #include <vector>
 
+#include "data/level_objects.h"
 #include "data/level_setup.h"
+#include "data/level_values.h"
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "data/state_image.h"
-#include "data/level_objects.h"
-#include "data/level_values.h"
 #include "editors/selection.h"
 #include "editors/tile_editor.h"
 #include "render/map_view.h"
 #include "ui/open_dialog.h"
-#include "ui/shared_state.h"
 
 namespace si = state_image;
 
