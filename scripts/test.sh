@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 kavel_install_missing
 jobs=$(nproc 2>/dev/null || echo 2)
 
+scripts/check_layers.sh
+
 run_suite() {
   local dir=$1; shift
   echo "== $dir"
