@@ -15,6 +15,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "host/picture_fit.h"
 #include "platform/devices.h"
 #include "shots/screenshot.h"
 
@@ -172,6 +173,7 @@ struct WindowHost::Impl {
   void present();
   void pumpEvents();
   SDL_Rect viewport() const;
+  void toggleFullScreen();
   void pointerTo(int windowX, int windowY);
 };
 
@@ -272,16 +274,31 @@ void WindowHost::Impl::close() {
   window = nullptr;
 }
 
-// The picture fills the window at 4:3, as on the VGA monitor, centred.
+// The picture at 4:3 with whole-number scaling and black bars (picture_fit.h).
 SDL_Rect WindowHost::Impl::viewport() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
-  SDL_Rect r;
-  if (w * 3 > h * 4) { r.h = h; r.w = h * 4 / 3; }
-  else { r.w = w; r.h = w * 3 / 4; }
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
-  return r;
+  const PictureRect r = fitPicture(w, h);
+  return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+namespace {
+
+// F11, or Alt with Enter, as in other desktop programs and emulators.
+bool isFullScreenToggle(const SDL_Keysym& key) {
+  if (key.scancode == SDL_SCANCODE_F11) return true;
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.mod & KMOD_ALT) != 0;
+}
+
+}  // namespace
+
+// Full screen on the desktop's own mode, so no mode switch flickers; the
+// picture keeps its rule there.
+void WindowHost::Impl::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "kavel: cannot switch full screen: %s\n", SDL_GetError());
 }
 
 void WindowHost::Impl::present() {
@@ -338,8 +355,10 @@ void WindowHost::Impl::pumpEvents() {
       case SDL_QUIT: sendKey(0x01, false); break;
       case SDL_KEYDOWN: {
         int code = scanCodeFor(e.key.keysym.scancode);
-        // F12 saves the frame on the screen; the program sees the key too.
+        // F12 saves the frame on the screen, F11 and Alt+Enter switch full
+        // screen; the program sees the keys too.
         if (code == kScreenshotKey && !e.key.repeat) requestScreenshot();
+        if (isFullScreenToggle(e.key.keysym) && !e.key.repeat) toggleFullScreen();
         sendKey(code, false);
         pressedThisPump.push_back(code);
         break;

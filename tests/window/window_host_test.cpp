@@ -28,10 +28,11 @@ class WindowHostTest : public ::testing::Test {
   ~WindowHostTest() override {
     if (host->ok()) host->detach();
   }
-  void key(SDL_Scancode code, bool down, bool repeat = false) {
+  void key(SDL_Scancode code, bool down, bool repeat = false, uint16_t mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
@@ -110,6 +111,28 @@ TEST_F(WindowHostTest, PointerMotionBecomesScreenPixelsAndReachesTheEdges) {
   motion(w * 4, h * 4);  // beyond the window: held at the edge
   frame();
   EXPECT_EQ(mickeys(), std::make_pair(0, 0));
+}
+
+TEST_F(WindowHostTest, FElevenAndAltEnterSwitchFullScreenAndBack) {
+  ASSERT_TRUE(host->ok()) << host->error();
+  frame();
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  auto fullScreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; };
+  EXPECT_FALSE(fullScreen());
+  key(SDL_SCANCODE_F11, true);
+  key(SDL_SCANCODE_F11, true, true);  // auto-repeat does not switch back
+  frame();
+  EXPECT_TRUE(fullScreen());
+  key(SDL_SCANCODE_F11, false);
+  key(SDL_SCANCODE_RETURN, true);  // Enter alone is only a key
+  frame();
+  EXPECT_TRUE(fullScreen());
+  key(SDL_SCANCODE_RETURN, false);
+  key(SDL_SCANCODE_LALT, true);
+  key(SDL_SCANCODE_RETURN, true, false, KMOD_LALT);
+  frame();
+  EXPECT_FALSE(fullScreen());
 }
 
 TEST(WindowHostFailureTest, AWindowThatCannotOpenTellsTheProgramToQuit) {
