@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a plain build, then
-# the same tests under AddressSanitizer with UndefinedBehaviorSanitizer, and
-# the window host's tests under ThreadSanitizer (the only place where a
-# second thread exists: SDL's audio callback beside the program's thread).
+# Installs what is missing, checks that includes run down the layers, builds
+# and runs every test: a plain build, the same with clang (so that code only
+# one compiler accepts does not land), the tests under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the window host's tests under
+# ThreadSanitizer (the only place where a second thread exists: SDL's audio
+# callback beside the program's thread). Build warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-kavel_install_missing
+kavel_install_missing clang
 jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/check_layers.sh
@@ -19,11 +21,14 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
+CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF \
+  -DKAVEL_WERROR=ON
 
 echo "== build-tsan"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON \
+  >/dev/null
 cmake --build build-tsan -j "$jobs" --target kavel_window_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^Window'
 echo "All tests passed."

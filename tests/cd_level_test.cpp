@@ -121,7 +121,11 @@ class CdLevelTest : public ProgramTest {
     std::snprintf(browseFolder, sizeof browseFolder, "%s", dosFolder(home / game).c_str());
   }
   fs::path levelFolder(const std::string& game, CdLevelKey key) {
-    return home / game / ("r" + std::to_string(key.level)) / keyText(key);
+    // Appended rather than "r" + std::to_string(...): GCC 12 at -O3 warns
+    // falsely (-Wrestrict) about the string insert that operator+ inlines.
+    std::string level = "r";
+    level += std::to_string(key.level);
+    return home / game / level / keyText(key);
   }
   int open(CdLevelKey key, CdRelease release) {
     cdLevelChoice = {key.level, key.act, key.time - 'a', release};

@@ -78,8 +78,8 @@ constexpr int kListX = 50;
 constexpr int kFilesX = 150, kFoldersX = 210, kDrivesX = 270, kViewY = 143;
 constexpr int kScrollX = 122, kScrollUpY = 88, kScrollDownY = 181;
 constexpr int kGameLeftX = 157, kGameRightX = 282, kGameY = 178;
-constexpr int kTypeLeftX = 163, kTypeRightX = 288, kTypeY = 75;
-constexpr int kGeneralX = 160, kSaveStateX = 230, kRomX = 285, kLoadAsY = 110;
+constexpr int kTypeLeftX = 163, kTypeY = 75;
+constexpr int kRomX = 285, kLoadAsY = 110;
 
 class OpenDialogTest : public ProgramTest {
  protected:
