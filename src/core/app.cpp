@@ -29,6 +29,7 @@
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/machine.h"
+#include "platform/program_files.h"
 #include "render/map_view.h"
 #include "render/renderers.h"
 #include "shots/screenshot.h"
@@ -104,7 +105,7 @@ void startUp() {
     running = 0;
     return;
   }
-  loadPicture("tedit.scr", pictureBuffer, false);
+  loadPicture(platform::programFile("tedit.scr").c_str(), pictureBuffer, false);
   cutTileEditorSprites(pictureBuffer);
   loadFont();
   saveUiColours();

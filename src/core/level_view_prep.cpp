@@ -7,11 +7,12 @@
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "input/mouse.h"
+#include "platform/program_files.h"
 
 void prepareLevelView() {
-  loadPicture("objmenu.scr", pictureBuffer, false);
+  loadPicture(platform::programFile("objmenu.scr").c_str(), pictureBuffer, false);
   cutObjectMenuSprites(pictureBuffer);
-  loadPicture("stuff.spr", pictureBuffer, false);
+  loadPicture(platform::programFile("stuff.spr").c_str(), pictureBuffer, false);
   cutMarkerSprite(pictureBuffer);
   saveUiColours();
   if (GameType <= kGameSonic3k) setUpLevel();

@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "data/shared_state.h"
 #include "platform/machine.h"
+#include "platform/program_files.h"
 
 SoundSample silenceSound;
 SoundSample ringSound;
@@ -15,7 +16,7 @@ namespace {
 bool cardStarted = false;
 
 bool canOpen(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = std::fopen(platform::programFile(name).c_str(), "rb");
   if (!f) return false;
   std::fclose(f);
   return true;
@@ -49,7 +50,7 @@ void startSound() {
   std::snprintf(line, sizeof line, "BLASTER = A%x I%u D%u\n", unsigned(blasterSettings.basePort),
                 unsigned(blasterSettings.interruptLine), unsigned(blasterSettings.dmaChannel));
   platform::consolePrint(line);
-  if (!ringSoundOff) LoadWave("silence.wav", silenceSound);
+  if (!ringSoundOff) LoadWave(platform::programFile("silence.wav").c_str(), silenceSound);
   if (!SoundInit()) {
     platform::consolePrint("Dig Init Failed! Sound will not be played.\n");
     soundOff();
@@ -58,8 +59,8 @@ void startSound() {
     cardStarted = true;
   }
   if (!ringSoundOff) StartLoop(silenceSound);
-  if (!ringSoundOff) LoadWave("ring.wav", ringSound);
-  if (!themeSoundOff) LoadWave("theme.wav", themeSound);
+  if (!ringSoundOff) LoadWave(platform::programFile("ring.wav").c_str(), ringSound);
+  if (!themeSoundOff) LoadWave(platform::programFile("theme.wav").c_str(), themeSound);
 }
 
 void stopSound() {

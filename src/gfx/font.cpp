@@ -1,9 +1,11 @@
 #include "gfx/font.h"
 
+#include "platform/program_files.h"
+
 Sprite glyphs[kGlyphCount];
 
 void loadFont() {
-  loadPicture("small.fnt", pictureBuffer, true);
+  loadPicture(platform::programFile("small.fnt").c_str(), pictureBuffer, true);
   for (Sprite& g : glyphs) initSprite(g, 8, 8);
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 34; ++column)

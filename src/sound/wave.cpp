@@ -2,6 +2,7 @@
 #include <new>
 
 #include "platform/machine.h"
+#include "platform/program_files.h"
 #include "sound/sound.h"
 
 namespace {
@@ -26,7 +27,7 @@ void FreeWave(SoundSample& sample) {
 
 int LoadWave(const char* name, SoundSample& sample) {
   File file{std::fopen(name, "rb")};
-  if (!file.f) file.f = std::fopen("silence.wav", "rb");
+  if (!file.f) file.f = std::fopen(platform::programFile("silence.wav").c_str(), "rb");
   if (!file.f) return 0;
   unsigned char header[20];
   if (std::fread(header, 1, 20, file.f) != 20 || header[8] != 'W' || header[9] != 'A' ||
