@@ -122,6 +122,46 @@ TEST_F(EditHistoryTest, OpeningALevelClearsTheHistory) {
   EXPECT_EQ(editHistoryBytes(), 0u);
 }
 
+TEST_F(EditHistoryTest, UnsavedEditsAreThoseBetweenTheSavedPointAndNow) {
+  clearEditHistory();  // a level opened
+  EXPECT_FALSE(hasUnsavedEdits());
+  beginEditStep();
+  writeSlotByte(slot, 1, 0xAA);
+  EXPECT_TRUE(hasUnsavedEdits()) << "a stroke still held";
+  endEditStep();
+  writeSlotByte(slot, 2, 0xBB);
+  markEditsSaved();
+  EXPECT_FALSE(hasUnsavedEdits());
+  undoEditStep();
+  EXPECT_TRUE(hasUnsavedEdits()) << "undone past the save";
+  redoEditStep();
+  EXPECT_FALSE(hasUnsavedEdits()) << "redone back to the save";
+  writeSlotByte(slot, 3, 0xCC);
+  EXPECT_TRUE(hasUnsavedEdits());
+  undoEditStep();
+  EXPECT_FALSE(hasUnsavedEdits()) << "undone back to the save";
+  undoEditStep();
+  writeSlotByte(slot, 4, 0xDD);  // replaces the step that led to the save
+  undoEditStep();
+  EXPECT_TRUE(hasUnsavedEdits()) << "the saved point cannot come back";
+  clearEditHistory();
+  writeSlotByte(slot, 5, uint8_t(bytes()[5]));  // writes what is there: no edit
+  EXPECT_FALSE(hasUnsavedEdits());
+}
+
+TEST_F(EditHistoryTest, TheSavedPointIsLostWhenItsStepsAreDropped) {
+  setEditHistoryLimit(16 << 10);
+  markEditsSaved();
+  for (int step = 0; step < 40; ++step) {
+    beginEditStep();
+    for (int i = 0; i < 1024; ++i) writeSlotByte(slot, i, uint8_t(step + 1));
+    endEditStep();
+  }
+  while (undoEditStep()) {
+  }
+  EXPECT_TRUE(hasUnsavedEdits());
+}
+
 TEST_F(EditHistoryTest, TheOldestStepsGoBeyondTheMemoryBound) {
   setEditHistoryLimit(64 << 10);
   int at = 0;

@@ -9,6 +9,7 @@
 
 #include "core/app.h"
 #include "data/cd_level.h"
+#include "data/edit_history.h"
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/rom_image.h"
@@ -77,6 +78,23 @@ class SaveMenuTest : public MainLoopTest {
     pass(2);
   }
 
+  // The tile editor by its menu, and colour 7 painted into the tile's
+  // first pixel: one edit.
+  void paintATile() {
+    clickAt(100, 60, 2);  // the object editor's menu: "editor", "tile editor"
+    clickAt(60, 24);
+    clickAt(60, 45);
+    ASSERT_EQ(EditorMode, kModeTileEditor);
+    clickAt(68, 23);  // colour 7 of line 0
+    clickAt(5, 132);  // the tile's first pixel
+    ASSERT_EQ(slotBytes(stateSlot)[si::tileOffset(SelectedTile)] >> 4, 7);
+  }
+
+  void closeWindow() {
+    host.closeWindow(next());
+    pass(2);
+  }
+
   // A right click in the tile editor, away from its views, opens the bar.
   void chooseSaveFromTheFileMenu() {
     clickAt(100, 60, 2);
@@ -92,14 +110,8 @@ class SaveMenuTest : public MainLoopTest {
 
 TEST_F(SaveMenuTest, APaintedTileIsSavedIntoTheRomImageAndOpensAgain) {
   openThroughTheDialog();
-  clickAt(100, 60, 2);  // the object editor's menu: "editor", "tile editor"
-  clickAt(60, 24);
-  clickAt(60, 45);
-  ASSERT_EQ(EditorMode, kModeTileEditor);
-  clickAt(68, 23);  // colour 7 of line 0
-  clickAt(5, 132);  // the tile's first pixel
+  paintATile();
   const uint8_t painted = slotBytes(stateSlot)[si::tileOffset(SelectedTile)];
-  ASSERT_EQ(painted >> 4, 7);
 
   chooseSaveFromTheFileMenu();
   EXPECT_NE(UiState, kUiFailureMessage) << failureMessage();
@@ -117,6 +129,54 @@ TEST_F(SaveMenuTest, APaintedTileIsSavedIntoTheRomImageAndOpensAgain) {
   GameType = kGameSonic2;
   ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
   EXPECT_EQ(slotBytes(stateSlot)[si::tileOffset(SelectedTile)], painted);
+}
+
+TEST_F(SaveMenuTest, ClosingTheWindowWithEverythingSavedQuitsAtOnce) {
+  openThroughTheDialog();
+  closeWindow();
+  EXPECT_EQ(running, 0);
+}
+
+TEST_F(SaveMenuTest, ClosingTheWindowWithUnsavedEditsAsksAndAnotherClickGoesBack) {
+  openThroughTheDialog();
+  paintATile();
+  const int steps = undoableSteps();
+  closeWindow();
+  ASSERT_EQ(UiState, kUiCloseQuestion);
+  EXPECT_EQ(running, 1);
+  clickAt(5, 140);  // not on the box: the editor resumes, and the click paints nothing
+  EXPECT_EQ(running, 1);
+  EXPECT_EQ(UiState, kUiEditing);
+  EXPECT_EQ(undoableSteps(), steps);
+
+  closeWindow();
+  ASSERT_EQ(UiState, kUiCloseQuestion);
+  clickAt(160, 98);  // on the box
+  EXPECT_EQ(running, 0);
+}
+
+TEST_F(SaveMenuTest, ASecondCloseQuitsAndASaveOrAnUndoLeavesNothingToAskAbout) {
+  openThroughTheDialog();
+  paintATile();
+  closeWindow();
+  ASSERT_EQ(UiState, kUiCloseQuestion);
+  closeWindow();
+  EXPECT_EQ(running, 0);
+
+  running = 1;
+  UiState = kUiEditing;
+  chooseSaveFromTheFileMenu();
+  ASSERT_NE(UiState, kUiFailureMessage) << failureMessage();
+  closeWindow();
+  EXPECT_EQ(running, 0) << "saved";
+
+  running = 1;
+  clickAt(50, 23);  // paint again with colour 5, then undo it: nothing is unsaved
+  clickAt(5, 132);
+  ASSERT_TRUE(hasUnsavedEdits());
+  undoEditStep();
+  closeWindow();
+  EXPECT_EQ(running, 0) << "undone back to the save";
 }
 
 TEST_F(SaveMenuTest, ASaveThatFailsShowsTheFailureBoxAndLeavesTheFile) {

@@ -49,6 +49,13 @@ using Screen = void (*)();
 // The screen of each EditorMode; a mode whose screen is not there runs nothing.
 constexpr Screen kScreens[] = {runMainMenu, runObjectEditor, runLevelEditor, runTileEditor, runHexEditor};
 
+// The window's close button quits at once when every edit is saved; with
+// unsaved edits it asks first, and a second close quits.
+void answerCloseRequest() {
+  if (!hasUnsavedEdits() || UiState == kUiCloseQuestion) running = 0;
+  else askBeforeClosing();
+}
+
 }  // namespace
 
 void resetProgramState() {
@@ -125,6 +132,7 @@ void runMainLoopPass() {
   clearFrame(0);
   if (tickFlag) tickFlag = 0;
   if (KeyState.digit4) EditorMode = kModeHexEditor;
+  if (platform::takeCloseRequest()) answerCloseRequest();
   if (KeyState.esc) running = 0;
 }
 

@@ -39,6 +39,10 @@ std::deque<Step> undone;  // the step to redo next is at the back
 std::size_t historyBytes = 0;
 std::size_t historyLimit = kEditHistoryLimit;
 const char* status = "";
+// How many steps were done when the level was last opened or saved; -1
+// once that point can no longer be reached by undo and redo (a new step
+// replaced the steps to redo, or the oldest steps were dropped).
+long savedDepth = 0;
 
 bool stepOpen = false;
 Step openStep;
@@ -62,6 +66,7 @@ void dropOldestBeyondLimit() {
   while (historyBytes > historyLimit && !done.empty()) {
     historyBytes -= done.front().cost();
     done.pop_front();
+    savedDepth = savedDepth > 0 ? savedDepth - 1 : -1;
   }
 }
 
@@ -87,6 +92,7 @@ void closeOpenStep() {
     openStep = Step{};
     return;
   }
+  if (savedDepth > long(done.size())) savedDepth = -1;  // the saved point was among the steps to redo
   forget(undone);
   historyBytes += openStep.cost();
   done.push_back(std::move(openStep));
@@ -233,6 +239,17 @@ void clearEditHistory() {
   undone.clear();
   historyBytes = 0;
   status = "";
+  savedDepth = 0;
+}
+
+void markEditsSaved() {
+  endEditStep();
+  savedDepth = long(done.size());
+}
+
+bool hasUnsavedEdits() {
+  const bool openStepChanged = stepOpen && (!openStep.bytes.empty() || !openStep.colours.empty() || objectsNoted);
+  return openStepChanged || savedDepth != long(done.size());
 }
 
 void setEditHistoryLimit(std::size_t bytes) { historyLimit = bytes; }

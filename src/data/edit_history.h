@@ -47,8 +47,15 @@ int redoEditStep();
 // run since the last edit.
 const char* editHistoryStatus();
 
-// Forgets every step (a level was opened).
+// Forgets every step (a level was opened); the level counts as saved.
 void clearEditHistory();
+
+// The level's files now hold every edit (a save worked); an open step is
+// closed first.
+void markEditsSaved();
+// Whether the level differs from what was last opened or saved: an edit
+// since then, and not undone back to that point.
+bool hasUnsavedEdits();
 // The bound in bytes; kEditHistoryLimit unless changed (tests use smaller ones).
 void setEditHistoryLimit(std::size_t bytes);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/cd_level.h"
+#include "data/edit_history.h"
 #include "data/kosinski.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
@@ -225,7 +226,8 @@ int saveLevel() {
     if (!writeFileSafely(path, slotBytes(slot), why)) return fail(written ? kSomeWritten : kNothingWritten, why);
     ++written;
   }
-  if (GameType == kGameSonicCd) return saveCdTiles(written);
+  if (GameType == kGameSonicCd && !saveCdTiles(written)) return 0;
+  markEditsSaved();
   return 1;
 }
 

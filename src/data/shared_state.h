@@ -23,6 +23,7 @@ enum : uint32_t {
   kUiNotImplemented = 8,
   kUiCdOpenDialog = 9,
   kUiFailureMessage = 10,  // "file could not be read", "level data damaged"
+  kUiCloseQuestion = 11,   // the window is closing with unsaved edits
   kUiWaitRelease = 999,
 };
 extern uint32_t UiState;

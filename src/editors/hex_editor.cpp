@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
+#include "input/mouse.h"
+#include "ui/boxes.h"
+#include "ui/main_menu.h"
 
 namespace {
 
@@ -28,5 +32,12 @@ void runHexEditor() {
   for (int i = 0; i < shown; ++i) {
     std::snprintf(text, sizeof text, "%c", bytes[size_t(i)]);
     drawText(text, kCharactersX + kCellWidth * i, kRowY);
+  }
+  // The screen has no pointer of its own; the question asked before the
+  // window closes with unsaved edits needs one.
+  if (UiState == kUiCloseQuestion) {
+    showCloseQuestion();
+    pollMouse();
+    drawPointer();
   }
 }

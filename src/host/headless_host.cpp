@@ -31,6 +31,12 @@ void HeadlessHost::setButtons(int frame, uint16_t bits) {
   script_[frame].push_back(in);
 }
 
+void HeadlessHost::closeWindow(int frame) {
+  Input in;
+  in.closes = true;
+  script_[frame].push_back(in);
+}
+
 void HeadlessHost::deliver(int frame) {
   auto it = script_.find(frame);
   if (it != script_.end()) {
@@ -42,6 +48,7 @@ void HeadlessHost::deliver(int frame) {
       }
       if (in.dx || in.dy) platform::mouseDriver().addMotion(in.dx, in.dy);
       if (in.setsButtons) platform::mouseDriver().setButtons(in.buttons);
+      if (in.closes) platform::requestClose();
     }
   }
   if (frame + 1 >= frameLimit_) {

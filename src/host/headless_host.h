@@ -26,6 +26,8 @@ class HeadlessHost : public platform::HostLink {
   void releaseKey(int afterFrame, uint8_t makeCode) { sendScanCodes(afterFrame, {uint8_t(makeCode | 0x80)}); }
   void moveMouse(int afterFrame, int dx, int dy);
   void setButtons(int afterFrame, uint16_t bits);
+  // The window's close button, as the window host reports it.
+  void closeWindow(int afterFrame);
   // Lines typed at the terminal; when they run out, input has ended.
   void typeLine(std::string line) { terminal_.push_back(std::move(line)); }
   // After this many frames Esc is pressed after every frame, so no run hangs.
@@ -71,6 +73,7 @@ class HeadlessHost : public platform::HostLink {
     int dx = 0, dy = 0;
     bool setsButtons = false;
     uint16_t buttons = 0;
+    bool closes = false;
   };
   void deliver(int frame);
 

@@ -352,7 +352,8 @@ void WindowHost::Impl::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: sendKey(0x01, false); break;
+      // The close button asks the program, which may ask the user first.
+      case SDL_QUIT: platform::requestClose(); break;
       case SDL_KEYDOWN: {
         int code = scanCodeFor(e.key.keysym.scancode);
         // F12 saves the frame on the screen, F11 and Alt+Enter switch full

@@ -66,6 +66,7 @@ struct Machine {
   int pendingTicks = 0;
   bool inInterrupt = false;
   bool interruptsEnabled = true;
+  bool closeRequested = false;
   std::vector<PortWrite>* portTrace = nullptr;
 };
 
@@ -267,6 +268,14 @@ HostLink& host() { return *currentHost; }
 
 void resetMachine() { powerOn(m()); }
 
+void requestClose() { m().closeRequested = true; }
+
+bool takeCloseRequest() {
+  const bool asked = m().closeRequested;
+  m().closeRequested = false;
+  return asked;
+}
+
 namespace {
 void powerOn(Machine& mc) {
   mc.bus.clear();
@@ -295,6 +304,7 @@ void powerOn(Machine& mc) {
   mc.pendingTicks = 0;
   mc.inInterrupt = false;
   mc.interruptsEnabled = true;
+  mc.closeRequested = false;
   mc.portTrace = nullptr;
 }
 }  // namespace

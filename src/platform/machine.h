@@ -117,4 +117,10 @@ HostLink& host();
 // Puts the whole machine back to its power-on state (tests start from it).
 void resetMachine();
 
+// The window the machine is shown in was asked to close (its close button,
+// the desktop's quit): the host says so, and the program takes the request
+// once (true when one came since it last looked).
+void requestClose();
+bool takeCloseRequest();
+
 }  // namespace platform

@@ -5,12 +5,17 @@
 #include "data/shared_state.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
+#include "input/click_area.h"
 #include "input/mouse.h"
 
 namespace {
 
 const char* currentFailure = kFileNotReadMessage;
 uint32_t afterFailure = kUiWaitRelease;
+uint32_t beforeCloseQuestion = kUiWaitRelease;
+
+// The message box with its rings: where a click answers it.
+constexpr Rect kMessageBoxArea = {4, 90, 315, 105};
 
 void plot(int x, int y, int colour) {
   if (FrameBuffer && x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
@@ -107,7 +112,23 @@ const char* failureMessage() { return currentFailure; }
 
 void showFailureMessage() { showMessageBox(currentFailure, afterFailure); }
 
+void askBeforeClosing() {
+  if (UiState == kUiCloseQuestion) return;
+  // An editor goes back by way of the button's release, so the click that
+  // answered is not taken for a stroke.
+  beforeCloseQuestion = UiState == kUiEditing ? kUiWaitRelease : UiState;
+  UiState = kUiCloseQuestion;
+}
+
+void showCloseQuestion() {
+  drawBox(7, 93, 306, 10);
+  drawText(kUnsavedEditsMessage, 8, 94);
+  if (leftClick && kMessageBoxArea.contains(mouseX, mouseY)) running = 0;
+  else if (leftClick || rightClick) UiState = beforeCloseQuestion;
+}
+
 void resetBoxes() {
   currentFailure = kFileNotReadMessage;
   afterFailure = kUiWaitRelease;
+  beforeCloseQuestion = kUiWaitRelease;
 }

@@ -29,4 +29,11 @@ constexpr const char* kLevelDamagedMessage = "          LEVEL DATA DAMAGED      
 void reportFailure(const char* message, const char* reason, uint32_t returnState);
 const char* failureMessage();
 void showFailureMessage();
+
+// The window is closing with unsaved edits: the box asks first, over
+// whatever the screen was doing, which resumes when the user stays.
+// A left click on the box quits; any other click closes the box.
+constexpr const char* kUnsavedEditsMessage = "  UNSAVED EDITS: CLICK AGAIN TO QUIT  ";
+void askBeforeClosing();
+void showCloseQuestion();
 void resetBoxes();

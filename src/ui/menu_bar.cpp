@@ -139,7 +139,9 @@ void runLevelMenuBar() { runMenuBar(kLevelBar); }
 void runTileMenuBar() { runMenuBar(kTileBar); }
 
 bool runInterfaceState(void (*menuBar)()) {
-  if (UiState != kUiOpenDialog && UiState != kUiCdOpenDialog && UiState != kUiFailureMessage) keepOpenLevelsGame();
+  if (UiState != kUiOpenDialog && UiState != kUiCdOpenDialog && UiState != kUiFailureMessage &&
+      UiState != kUiCloseQuestion)
+    keepOpenLevelsGame();
   switch (UiState) {
     case kUiEditing:
       return true;
@@ -157,6 +159,9 @@ bool runInterfaceState(void (*menuBar)()) {
       break;
     case kUiFailureMessage:
       showFailureMessage();
+      break;
+    case kUiCloseQuestion:
+      showCloseQuestion();
       break;
     case kUiWaitRelease:
       if (leftHeld == 0) UiState = kUiEditing;

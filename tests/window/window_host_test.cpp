@@ -79,7 +79,7 @@ TEST_F(WindowHostTest, KeysBecomeSetOneCodesWithPrefixesForTheGreyKeys) {
   EXPECT_EQ(frame(), (std::vector<uint8_t>{0xE0, 0xC8, 0xE0, 0xB8}));
 }
 
-TEST_F(WindowHostTest, ATapWithinOneFrameIsReleasedOnTheNextAndClosingPressesEsc) {
+TEST_F(WindowHostTest, ATapWithinOneFrameIsReleasedOnTheNextAndClosingAsksTheProgram) {
   ASSERT_TRUE(host->ok()) << host->error();
   frame();
   key(SDL_SCANCODE_4, true);
@@ -89,7 +89,10 @@ TEST_F(WindowHostTest, ATapWithinOneFrameIsReleasedOnTheNextAndClosingPressesEsc
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_EQ(frame(), std::vector<uint8_t>{0x01});
+  platform::takeCloseRequest();
+  EXPECT_EQ(frame(), std::vector<uint8_t>{}) << "no key: the program decides";
+  EXPECT_TRUE(platform::takeCloseRequest());
+  EXPECT_FALSE(platform::takeCloseRequest()) << "taken once";
 }
 
 TEST_F(WindowHostTest, PointerMotionBecomesScreenPixelsAndReachesTheEdges) {
