@@ -7,6 +7,7 @@
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
+#include "data/rom_level.h"
 #include "data/safe_save.h"
 #include "data/save_level.h"
 #include "data/shared_state.h"
@@ -81,6 +82,7 @@ void resetProgramState() {
   setEditHistoryLimit(kEditHistoryLimit);
   resetScreenshotState();
   resetLevelSetUp();
+  resetRomLevel();
   resetCdLevel();
   resetRenderState();
   resetMapView();

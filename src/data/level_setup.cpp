@@ -14,6 +14,7 @@
 #include "data/level_tables.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/rom_level.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "data/state_image.h"
@@ -414,6 +415,7 @@ int setUpLevel() {
   errorText[0] = detailText[0] = '\0';
   if (GameType == kGameNone) {
     openEmptyLevel();
+    forgetRomLevel();
     clearEditHistory();
     return 1;
   }
@@ -447,6 +449,8 @@ int setUpLevel() {
     return 0;
   }
   setUp.commit();
+  // Whoever opens a level from the ROM image alone says so after this.
+  forgetRomLevel();
   // The edits of the level before cannot be undone in this one.
   clearEditHistory();
   return 1;
@@ -462,6 +466,8 @@ int loadSonic2Store() {
   std::memcpy(&sonic2Store, &spareStore(), sizeof sonic2Store);
   return 1;
 }
+
+void refuseLevel(const char* reason) { refuse(reason); }
 
 const char* levelSetUpError() { return errorText; }
 const char* levelSetUpDetail() { return detailText; }

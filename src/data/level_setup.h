@@ -20,4 +20,9 @@ const char* levelSetUpError();
 // command"; "" after a set-up that worked.
 const char* levelSetUpDetail();
 
+// Notes a level refused before the set-up ran (a level built from the ROM
+// image alone whose data is damaged): levelSetUpError() and
+// levelSetUpDetail() then say so.
+void refuseLevel(const char* reason);
+
 void resetLevelSetUp();

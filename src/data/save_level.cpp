@@ -11,6 +11,7 @@
 #include "data/kosinski.h"
 #include "data/level_values.h"
 #include "data/object_lists.h"
+#include "data/rom_level.h"
 #include "data/rom_image.h"
 #include "data/safe_save.h"
 #include "data/slots.h"
@@ -157,6 +158,10 @@ int writeBackLevel() {
   const bool megaDrive = GameType >= kGameSonic1Jap && GameType <= kGameSonic3k;
   if (megaDrive && romImage().empty()) return fail(kNothingWritten, "no ROM image is open");
   if (megaDrive && state.size() < size_t(state_image::kSize)) return fail(kNothingWritten, "no save state is open");
+  // A level from the ROM image alone puts its art there too, after the
+  // lists and the layout; when that is refused the image is as it was.
+  const std::span<uint8_t> now = romImage();
+  const std::vector<uint8_t> before = levelIsFromRom() ? std::vector<uint8_t>(now.begin(), now.end()) : std::vector<uint8_t>();
   StoreObjectList();
   int ok = 1;
   switch (GameType) {
@@ -166,6 +171,11 @@ int writeBackLevel() {
     default: break;
   }
   if (!ok) return fail(kNothingWritten, writeBackFailure());
+  std::string why;
+  if (!writeBackRomLevel(why)) {
+    if (resizeRomImage(int32_t(before.size()))) std::copy(before.begin(), before.end(), romImage().begin());
+    return fail(kNothingWritten, why);
+  }
   if (GameType >= kGameSonic1Jap && GameType <= kGameSonic2 && !mendRomHeader())
     return fail(kNothingWritten, "the ROM image has no header");
   return 1;
@@ -175,6 +185,8 @@ namespace {
 
 // The slots "save" writes for the open game, in order.
 std::vector<uint8_t> slotsToWrite() {
+  // The state image of a level from the ROM image alone is the editor's own.
+  if (levelIsFromRom() && GameType != kGameSonicCd) return {romSlot};
   switch (GameType) {
     case kGameSonic2: return {romSlot};
     case kGameSonic1Jap:

@@ -13,6 +13,11 @@
 //   "sonic cd"     objects and layout in the level library, blocks in the
 //                  block map, chunks in the chunk map, each written; the
 //                  tiles packed again into the level's "tcmp*.cm_".
+// A level opened from the ROM image alone ("sonic 1 usa", "sonic 2",
+// "sonic 3k") writes only the ROM image: besides the above, every packed
+// stream of its art, blocks and chunks and the frame 0 art whose bytes were
+// edited goes back into it, in place or moved when it has grown, and so do
+// the colours (rom_level.h).
 // The ROM images of "sonic 1" and "sonic 2" get their header's end address
 // and checksum set, so that the game starts.
 #include <cstdint>
