@@ -89,3 +89,35 @@ TEST_F(KaveltoolInfoTest, KosDecodeGrowsItsOutputForStreamsThatUnpackFar) {
   const Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, plain);
 }
+
+TEST_F(KaveltoolInfoTest, LevelsFromTheRomImageAloneAndTheirStateFiles) {
+  const Sonic2Rom sonic2 = buildSonic2Rom();
+  write("s2.bin", sonic2.bytes);
+  ASSERT_EQ(runKaveltool("info s2.bin --game 'sonic 2' --zone 13 --act 1"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "level: 0d01 \"chemical plant act 2\"\n")) << fileText("out.txt");
+  ASSERT_EQ(runKaveltool("render s2.bin --game 3 --zone 0 --act 0 level.png"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "level 0000 \"emerald hill act 1\": 16384 x 2048 pixels written to level.png"))
+      << fileText("out.txt");
+
+  ASSERT_EQ(runKaveltool("level-state s2.bin --game 'sonic 2' --zone 13 --act 1 built.gs0"), 0) << fileText("err.txt");
+  const Bytes built = fileBytes("built.gs0");
+  ASSERT_EQ(built.size(), 140408u);
+  EXPECT_EQ(built[0x12288], 13);
+  EXPECT_EQ(built[0x12289], 1);
+  // Kavel opens it with the ROM image as a state of that level.
+  ASSERT_EQ(runKaveltool("info s2.bin built.gs0 --game 'sonic 2'"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "level: 0d01 \"chemical plant act 2\"\n"));
+  ASSERT_EQ(runKaveltool("level-state --help"), 0);
+  EXPECT_TRUE(says("out.txt", "no emulator can run it"));
+
+  // Refusals: a zone the game has no level in, and a damaged image.
+  EXPECT_EQ(runKaveltool("info s2.bin --game 'sonic 2' --zone 9 --act 0"), 1);
+  EXPECT_TRUE(says("err.txt", "not a level of sonic 2")) << fileText("err.txt");
+  Bytes damaged = sonic2.bytes;
+  put32(damaged, 0x42594, 0x08F00000);
+  write("bad.bin", damaged);
+  EXPECT_EQ(runKaveltool("level-state bad.bin --game 'sonic 2' --zone 0 --act 0 bad.gs0"), 1);
+  EXPECT_TRUE(says("err.txt", "bad.bin: level data damaged: ")) << fileText("err.txt");
+  EXPECT_FALSE(std::filesystem::exists("bad.gs0"));
+  EXPECT_EQ(runKaveltool("info s2.bin --game 'sonic 2' --zone 1"), 2);  // --act missing
+}

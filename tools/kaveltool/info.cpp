@@ -20,9 +20,12 @@ using kaveltool::usageError;
 
 const char* const kInfoHelp =
     "usage: kaveltool info ROM STATE --game NAME\n"
+    "       kaveltool info ROM --game NAME --zone Z --act A\n"
     "\n"
     "Opens the level of the save state STATE in the ROM image ROM as the editor\n"
-    "opens it and prints its identifier and name, zone and act, layout size,\n"
+    "opens it (or, with --zone and --act, zone Z act A from the ROM image alone,\n"
+    "numbered as the game numbers them from 0, for \"sonic 1 usa\", \"sonic 2\"\n"
+    "and \"sonic 3k\") and prints its identifier and name, zone and act, layout size,\n"
     "the counts of objects, rings and start positions, the palette and list\n"
     "offsets and, for \"sonic 2\", the packed and unpacked sizes of every zone's\n"
     "streams. NAME is the game as the open dialog names it (\"sonic 1 usa\",\n"
@@ -91,30 +94,22 @@ void printLevel(uint32_t game) {
 }  // namespace
 
 int infoCommand(int argc, char** argv) {
-  std::vector<std::string> files;
-  const char* gameName = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kInfoHelp, stdout);
-      return 0;
-    }
-    if (a == "--game") {
-      if (i + 1 >= argc) return usageError(kInfoHelp);
-      gameName = argv[++i];
-    } else if (a.rfind("--", 0) == 0) {
-      return usageError(kInfoHelp);
-    } else {
-      files.push_back(a);
-    }
+  kaveltool::ConsoleLevelArguments level;
+  if (!kaveltool::parseConsoleLevelArguments(argc, argv, level)) return usageError(kInfoHelp);
+  if (level.help) {
+    std::fputs(kInfoHelp, stdout);
+    return 0;
   }
-  if (files.size() != 2 || !gameName) return usageError(kInfoHelp);
+  const std::vector<std::string>& files = level.files;
+  const char* gameName = level.gameName.c_str();
+  if ((level.zone >= 0) != (level.act >= 0) || files.size() != (level.zone >= 0 ? 1u : 2u) || level.gameName.empty())
+    return usageError(kInfoHelp);
   uint32_t game = 0;
   if (!kaveltool::parseGameName(gameName, game))
     return fail(std::string("unknown game '") + gameName + "'; the games are " + kaveltool::gameNameList());
   if (game == kGameSonicCd) return fail("sonic cd levels open from the game's own files, not a rom image");
   std::string error;
-  if (!kaveltool::openConsoleLevel(files[0], files[1], game, error)) return fail(error);
+  if (!kaveltool::openNamedConsoleLevel(files, game, level, error)) return fail(error);
   printLevel(game);
   return 0;
 }

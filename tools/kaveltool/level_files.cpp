@@ -1,6 +1,8 @@
 #include "kaveltool/level_files.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -10,6 +12,8 @@
 #include "data/cd_level.h"
 #include "data/cd_level_table.h"
 #include "data/level_setup.h"
+#include "data/level_tables.h"
+#include "data/rom_level.h"
 #include "data/slots.h"
 #include "data/state_image.h"
 #include "gfx/picture.h"
@@ -77,6 +81,66 @@ bool openConsoleLevel(const std::string& romPath, const std::string& statePath, 
     return false;
   }
   return true;
+}
+
+bool openRomOnlyLevel(const std::string& romPath, uint32_t game, int zone, int act, std::string& error) {
+  if (!romLevelGame(game)) {
+    error = std::string(gameTypeName(game)) + " levels open from a save state, not the rom image alone";
+    return false;
+  }
+  std::vector<uint8_t> rom;
+  if (!readFile(romPath, rom, error)) return false;
+  if (rom.empty()) {
+    error = romPath + ": the file is empty";
+    return false;
+  }
+  resetProgramState();
+  createFileSlots();
+  romSlot = allocateSlot();
+  if (!fillSlot(romSlot, rom)) {
+    error = "out of memory";
+    return false;
+  }
+  GameType = game;
+  if (openRomLevel(uint32_t(zone), uint32_t(act)) != 1) {
+    error = romPath + ": " + levelSetUpError() + ": " + levelSetUpDetail();
+    return false;
+  }
+  return true;
+}
+
+bool parseLevelNumber(const char* text, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || !*text || *end || v < 0 || v > 99) return false;
+  out = int(v);
+  return true;
+}
+
+bool parseConsoleLevelArguments(int argc, char** argv, ConsoleLevelArguments& out) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--game" && hasValue) {
+      out.gameName = argv[++i];
+    } else if ((a == "--zone" || a == "--act") && hasValue) {
+      if (!parseLevelNumber(argv[++i], a == "--zone" ? out.zone : out.act)) return false;
+    } else if (a.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      out.files.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool openNamedConsoleLevel(const std::vector<std::string>& files, uint32_t game, const ConsoleLevelArguments& level,
+                           std::string& error) {
+  if (level.zone >= 0) return openRomOnlyLevel(files[0], game, level.zone, level.act, error);
+  return openConsoleLevel(files[0], files[1], game, error);
 }
 
 bool openCdLevelFiles(const std::string& gameFolder, const std::string& homeFolder, const CdLevelArguments& key,

@@ -4,6 +4,7 @@
 // the editor sets it up.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kaveltool {
 
@@ -24,6 +25,25 @@ struct LevelSession {
 // file, or why the level data was refused).
 bool openConsoleLevel(const std::string& romPath, const std::string& statePath, uint32_t game,
                       std::string& error);
+
+// Reads ROM and opens (zone, act) of it from the ROM image alone, as the
+// editor's level dialog does. False with a reason.
+bool openRomOnlyLevel(const std::string& romPath, uint32_t game, int zone, int act, std::string& error);
+
+// The level named on a command line: ROM STATE, or ROM with --zone Z
+// --act A (zone < 0: none given).
+struct ConsoleLevelArguments {
+  int zone = -1, act = -1;
+  std::vector<std::string> files;
+  std::string gameName;
+  bool help = false;
+};
+// Reads FILES, --game NAME, --zone Z, --act A and --help; false on wrong use.
+bool parseConsoleLevelArguments(int argc, char** argv, ConsoleLevelArguments& out);
+// A zone or act number, 0 to 99; false for anything else.
+bool parseLevelNumber(const char* text, int& out);
+bool openNamedConsoleLevel(const std::vector<std::string>& files, uint32_t game, const ConsoleLevelArguments& level,
+                           std::string& error);
 
 // "sonic cd": the level key as the level dialog takes it, and the release.
 struct CdLevelArguments {

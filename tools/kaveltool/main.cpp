@@ -3,6 +3,7 @@
 //   kaveltool kos-decode IN OUT [--offset N]
 //   kaveltool kos-encode IN OUT
 //   kaveltool info ROM STATE --game NAME
+//   kaveltool level-state ROM --game NAME --zone Z --act A OUT
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +41,11 @@ const char* const kUsage =
     "  kos-encode IN OUT                pack all of IN\n"
     "  render ROM STATE --game NAME OUT draw a level's whole layout into a PNG or PCX\n"
     "  info ROM STATE --game NAME       what the editor finds for the level of a save state\n"
+    "                                   (render and info take --zone Z --act A instead of\n"
+    "                                   STATE for a level from the ROM image alone)\n"
+    "  level-state ROM --game NAME --zone Z --act A OUT\n"
+    "                                   the level's memory, built from the ROM image, as a\n"
+    "                                   save state file (no emulator can run it)\n"
     "  rom-check ROM                    check the header's checksum and end address\n"
     "\n"
     "kaveltool COMMAND --help tells more.\n";
@@ -149,6 +155,7 @@ int runCommand(int argc, char** argv) {
   if (command == "render") return renderCommand(argc - 2, argv + 2);
   if (command == "info") return infoCommand(argc - 2, argv + 2);
   if (command == "rom-check") return romCheckCommand(argc - 2, argv + 2);
+  if (command == "level-state") return levelStateCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());
   return usageError(kUsage);
 }

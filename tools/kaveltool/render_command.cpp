@@ -25,12 +25,14 @@ namespace {
 
 const char* const kRenderHelp =
     "usage: kaveltool render ROM STATE --game NAME OUT\n"
+    "       kaveltool render ROM --game NAME --zone Z --act A OUT\n"
     "       kaveltool render GAMEFOLDER --game \"sonic cd\" --level N --act N --time T\n"
     "                        [--release oem|dx] [--home FOLDER] OUT\n"
     "\n"
     "Draws the whole foreground layout of the level that the save state STATE\n"
     "was taken in, as the object editor shows it (low-priority tiles, then\n"
-    "high-priority ones), into one picture of the level's extent in pixels,\n"
+    "high-priority ones), or of zone Z act A opened from the ROM image alone\n"
+    "(numbered from 0 as the game numbers them), into one picture of the level's extent in pixels,\n"
     "with the level's colours. OUT ending in .png writes a PNG, ending in .pcx\n"
     "a 256-colour PCX as the editor's screenshots are written.\n"
     "\n"
@@ -117,20 +119,14 @@ class Progress {
 
 namespace {
 
-bool parseNumber(const char* text, int& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno || !*text || *end || v < 0 || v > 99) return false;
-  out = int(v);
-  return true;
-}
 
 struct RenderArguments {
   std::vector<std::string> files;
   std::string gameName;
   kaveltool::CdLevelArguments cd;
   std::string home = ".";
+  int zone = -1;
+  bool actGiven = false;
   bool help = false;
 };
 
@@ -144,10 +140,13 @@ bool parseArguments(int argc, char** argv, RenderArguments& a) {
       a.help = true;
     } else if (arg == "--game" && hasValue) {
       a.gameName = argv[++i];
+    } else if (arg == "--zone" && hasValue) {
+      if (!kaveltool::parseLevelNumber(argv[++i], a.zone)) return false;
     } else if (arg == "--level" && hasValue) {
-      if (!parseNumber(argv[++i], a.cd.level)) return false;
+      if (!kaveltool::parseLevelNumber(argv[++i], a.cd.level)) return false;
     } else if (arg == "--act" && hasValue) {
-      if (!parseNumber(argv[++i], a.cd.act)) return false;
+      if (!kaveltool::parseLevelNumber(argv[++i], a.cd.act)) return false;
+      a.actGiven = true;
     } else if (arg == "--time" && hasValue) {
       const std::string t = argv[++i];
       if (t.size() != 1) return false;
@@ -182,7 +181,9 @@ int renderCommand(int argc, char** argv) {
     return 2;
   }
   const bool cd = game == kGameSonicCd;
-  if (a.files.size() != (cd ? 2u : 3u)) return usageError(kRenderHelp);
+  const bool romOnly = !cd && a.zone >= 0;
+  if (romOnly != (!cd && a.actGiven)) return usageError(kRenderHelp);
+  if (a.files.size() != (cd || romOnly ? 2u : 3u)) return usageError(kRenderHelp);
   if (cd && (!a.cd.level || !a.cd.act || !a.cd.time)) return usageError(kRenderHelp);
   // The picture's path is taken before a "sonic cd" level changes folder.
   std::error_code ec;
@@ -194,8 +195,9 @@ int renderCommand(int argc, char** argv) {
   }
   std::string error;
   const kaveltool::LevelSession session;
-  const bool opened = cd ? kaveltool::openCdLevelFiles(a.files[0], a.home, a.cd, error)
-                         : kaveltool::openConsoleLevel(a.files[0], a.files[1], game, error);
+  const bool opened = cd        ? kaveltool::openCdLevelFiles(a.files[0], a.home, a.cd, error)
+                      : romOnly ? kaveltool::openRomOnlyLevel(a.files[0], game, a.zone, a.cd.act, error)
+                                : kaveltool::openConsoleLevel(a.files[0], a.files[1], game, error);
   if (!opened) return fail(error);
   LevelPicture picture;
   Progress progress(mapExtentX, mapExtentY);
