@@ -16,6 +16,7 @@
 #include "fixtures/game_files.h"
 #include "gfx/font.h"
 #include "input/mouse.h"
+#include "render/map_view.h"
 #include "support/browser_fixture.h"
 #include "support/program_fixture.h"
 #include "ui/boxes.h"
@@ -566,6 +567,54 @@ TEST_F(OpenDialogTest, LeavingTheDialogBeforeTheSaveStateOfAnotherGameKeepsTheOp
     EXPECT_NE(UiState, kUiOpenDialog);
     EXPECT_EQ(GameType, kGameSonic2);
     EXPECT_EQ(romSlot, 5);
+  });
+  script.run();
+}
+
+TEST_F(OpenDialogTest, ALevelOfTheOpenRomImageOpensWithoutASaveStateCentredOnItsStart) {
+  writeSonic2Level(0, 0);
+  script.then([&] { EXPECT_FALSE(shows("or a level", 13, 52)); });  // no ROM image open yet
+  script.click(kFoldersX, kViewY);
+  script.click(kListX, rowY(1));
+  script.click(kOkX, kOkY);
+  script.click(kFilesX, kViewY);
+  script.clicks(kScrollX, kScrollDownY, 6);
+  script.click(kListX, rowY(9));  // sonic the hedgehog 2.bin
+  script.click(kGameRightX, kGameY);
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_TRUE(shows("      PLEASE SELECT A SAVE STATE       ", 8, 42));
+    EXPECT_TRUE(shows("or a level", 13, 52));
+  });
+  script.click(50, 55);
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiCdOpenDialog);
+    EXPECT_TRUE(shows("PLEASE CHOOSE A LEVEL", 76, 42));
+    EXPECT_TRUE(shows("EMERALD HILL", 13, rowY(0) - 4));
+    EXPECT_TRUE(shows("unknown", 13, rowY(1) - 4));
+    EXPECT_TRUE(shows("metropolis", 13, rowY(4) - 4));
+    EXPECT_TRUE(shows("hidden palac", 13, rowY(8) - 4));
+    EXPECT_TRUE(shows("oil ocean", 13, rowY(9) - 4));  // zone 9 has no level
+    EXPECT_TRUE(shows("emerald hill act 1", 139, 123));
+    EXPECT_TRUE(shows("0000", 13, 65));
+    EXPECT_TRUE(shows("sonic 2", 192, 174));
+  });
+  script.click(kListX, rowY(4));
+  script.click(187, 108);  // act down
+  script.click(187, 108);  // no third act
+  script.then([&] {
+    EXPECT_TRUE(shows("METROPOLIS", 13, rowY(4) - 4));
+    EXPECT_TRUE(shows("metropolis act 2", 139, 123));
+    EXPECT_TRUE(shows("2", 184, 87));
+  });
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_NE(UiState, kUiCdOpenDialog);
+    EXPECT_EQ(currentZone, 4u);
+    EXPECT_EQ(currentAct, 1u);
+    EXPECT_EQ(slotRecord(stateSlot)->size, state_image::kSize);
+    EXPECT_EQ(ScrollPosition.x, 0);  // the start lies nearer the left edge than half a screen
+    EXPECT_EQ(ScrollPosition.y, sonicStartY - 100);
   });
   script.run();
 }

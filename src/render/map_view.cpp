@@ -1,5 +1,7 @@
 #include "render/map_view.h"
 
+#include <algorithm>
+
 #include "data/level_values.h"
 #include "data/shared_state.h"
 #include "data/slots.h"
@@ -102,6 +104,13 @@ void scrollViewStep() {
   if (KeyState.right || mouseX > kScreenWidth - 9) s.x = stepOn(s.x, mapExtentX, kScreenWidth);
   if (KeyState.up || mouseY < 8) s.y = stepBack(s.y);
   if (KeyState.down || mouseY > kScreenHeight - 9) s.y = stepOn(s.y, mapExtentY, kScreenHeight);
+}
+
+void centreViewOn(LevelPoint p) {
+  const auto limit = [](int32_t at, int32_t extent, int32_t screen) {
+    return std::clamp(at - screen / 2, 0, std::max(0, extent - screen));
+  };
+  ScrollPosition = {limit(p.x, mapExtentX, kScreenWidth), limit(p.y, mapExtentY, kScreenHeight)};
 }
 
 void resetMapView() {

@@ -35,5 +35,9 @@ void scrollViewStep();
 // empty chunk).
 int layoutCellChunk(int column, int row);
 
+// Scrolls so that level point `p` stands in the middle of the screen, as
+// far as the scroll limits of scrollViewStep() allow.
+void centreViewOn(LevelPoint p);
+
 // Scroll position back to (0, 0), both passes shown.
 void resetMapView();

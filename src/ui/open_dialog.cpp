@@ -9,11 +9,15 @@
 
 #include "data/cd_level.h"
 #include "data/level_setup.h"
+#include "data/level_tables.h"
+#include "data/level_values.h"
+#include "data/rom_level.h"
 #include "data/shared_state.h"
 #include "data/slots.h"
 #include "gfx/font.h"
 #include "input/click_area.h"
 #include "input/mouse.h"
+#include "render/map_view.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -45,6 +49,9 @@ uint8_t cdLevelIndex = 0;
 uint8_t cdActIndex = 0;
 uint8_t cdTimeIndex = 0;
 uint8_t cdRelease = 0;
+bool levelDialogForRom = false;
+uint32_t romZoneChoice = 0;
+uint32_t romActChoice = 0;
 
 namespace {
 
@@ -64,9 +71,32 @@ void levelIsOpen() {
   levelRom = romSlot;
 }
 
+// ---- The levels of the open ROM image ----------------------------------------------
+
+// A ROM image is open whose levels open without a save state.
+bool romLevelsOffered() { return romLevelGame(GameType) && !slotBytes(romSlot).empty(); }
+
+// The zones of the open ROM image's game that have levels, in order.
+std::vector<uint32_t> romZones() {
+  std::vector<uint32_t> zones;
+  for (int z = 0; z < romLevelZoneCount(GameType); ++z)
+    if (romLevelActCount(GameType, uint32_t(z)) > 0) zones.push_back(uint32_t(z));
+  return zones;
+}
+
+// A zone as the list shows it: the name of its first act without the act.
+std::string romZoneName(uint32_t zone) {
+  const LevelRow* row = findLevelRow(GameType, zone, 0);
+  std::string name = row ? row->name : "zone " + std::to_string(zone);
+  const size_t act = name.rfind(" act ");
+  if (act != std::string::npos) name.resize(act);
+  return name;
+}
+
 void refillLists() { listDirectory(browseDrive, browseFolder, fileMask); }
 
 int listEntryCount() {
+  if (UiState == kUiCdOpenDialog && levelDialogForRom) return int(romZones().size());
   switch (listView) {
     case kViewFiles: return fileCount;
     case kViewFolders: return folderCount;
@@ -76,6 +106,14 @@ int listEntryCount() {
 
 // The text of entry `i` of the list shown.
 std::string listEntryText(int i) {
+  if (UiState == kUiCdOpenDialog && levelDialogForRom) {
+    const uint32_t zone = romZones()[size_t(i)];
+    std::string name = romZoneName(zone);
+    // The chosen zone stands in capitals.
+    if (zone == romZoneChoice)
+      for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  }
   if (listView == kViewFiles) return fileList[size_t(i)].displayName;
   if (listView == kViewFolders) return folderList[size_t(i)].displayName;
   char drive[4] = {char('a' + i), ':', '\\', 0};
@@ -84,7 +122,9 @@ std::string listEntryText(int i) {
 
 void resetCdIndexes() { cdLevelIndex = cdActIndex = cdTimeIndex = 0; }
 
+
 void closeDialog() {
+  levelDialogForRom = false;
   keepOpenLevelsGame();
   UiState = kUiWaitRelease;
 }
@@ -230,6 +270,35 @@ void openAsRom() {
   else askForSaveState();
 }
 
+// The level dialog for the levels of the open ROM image: the first zone and
+// act, or the ones chosen last for this game.
+void chooseRomLevel() {
+  if (!romLevelsOffered()) return;
+  levelDialogForRom = true;
+  nameField[0] = 0;
+  nameIsFile = false;
+  const std::vector<uint32_t> zones = romZones();
+  if (std::find(zones.begin(), zones.end(), romZoneChoice) == zones.end()) romZoneChoice = zones.empty() ? 0 : zones[0];
+  if (romActChoice >= uint32_t(romLevelActCount(GameType, romZoneChoice))) romActChoice = 0;
+  listScroll = 0;
+  UiState = kUiCdOpenDialog;
+}
+
+void openChosenRomLevel() {
+  if (!openRomLevel(romZoneChoice, romActChoice)) {
+    const FileSlot* rom = slotRecord(romSlot);
+    const std::string reason = std::string(rom ? rom->longName : "") + ": " + levelSetUpDetail();
+    reportFailure(kLevelDamagedMessage, reason.c_str(), UiState);
+    return;
+  }
+  levelIsOpen();
+  levelDialogForRom = false;
+  closeDialog();
+  // The player's start in the middle of the screen.
+  centreViewOn({sonicStartX, sonicStartY});
+  passEvents.levelOpened = true;
+}
+
 void pressOpenOk() {
   goToChosenFolder();
   if (chosenFileName[0] == 0) return;
@@ -248,6 +317,10 @@ bool isSonicCdProgram(const char* name) {
 }
 
 void pressLevelOk() {
+  if (levelDialogForRom) {
+    openChosenRomLevel();
+    return;
+  }
   goToChosenFolder();
   if (!isSonicCdProgram(chosenFileName)) return;
   // The game folder is the browse location: the folder the program was picked in.
@@ -269,6 +342,11 @@ void pickListEntry() {
   const int row = (mouseY - 84) / 10;
   const int entry = listScroll + row;
   if (row >= kListRows || entry >= listEntryCount()) return;  // the box's last row shows nothing
+  if (UiState == kUiCdOpenDialog && levelDialogForRom) {
+    romZoneChoice = romZones()[size_t(entry)];
+    if (romActChoice >= uint32_t(romLevelActCount(GameType, romZoneChoice))) romActChoice = 0;
+    return;
+  }
   if (listView == kViewDrives) {
     std::snprintf(nameField, sizeof nameField, "%c:\\", 'a' + entry);
     nameIsFile = false;
@@ -305,9 +383,14 @@ void fileTypeRight() {
 void chooseGeneral() { loadAs = kLoadGeneral; }
 void chooseSaveState() { loadAs = kLoadSaveState; }
 void chooseRom() { loadAs = kLoadRom; }
-void showFiles() { listView = kViewFiles; listScroll = 0; }
-void showFolders() { listView = kViewFolders; listScroll = 0; }
-void showDrives() { listView = kViewDrives; listScroll = 0; }
+void showListView(uint8_t view) {
+  if (UiState == kUiCdOpenDialog && levelDialogForRom) return;  // the list shows the zones
+  listView = view;
+  listScroll = 0;
+}
+void showFiles() { showListView(kViewFiles); }
+void showFolders() { showListView(kViewFolders); }
+void showDrives() { showListView(kViewDrives); }
 
 void openGameLeft() {
   if (dialogGame > 1) --dialogGame;
@@ -316,6 +399,7 @@ void openGameLeft() {
 void openGameRight() {
   if (dialogGame >= kGameSonicCd) return;
   if (++dialogGame == kGameSonicCd) {
+    levelDialogForRom = false;
     resetCdIndexes();
     fileMask = "*.exe";
     refillLists();
@@ -324,6 +408,7 @@ void openGameRight() {
 }
 
 void backToOpenDialog() {
+  levelDialogForRom = false;
   fileMask = kMasks[fileTypeIndex];
   refillLists();
   listScroll = 0;
@@ -331,12 +416,20 @@ void backToOpenDialog() {
 }
 
 void levelGameLeft() {
+  if (levelDialogForRom) {
+    backToOpenDialog();
+    return;
+  }
   if (dialogGame <= 1) return;
   --dialogGame;
   backToOpenDialog();
 }
 
 void levelGameRight() {
+  if (levelDialogForRom) {
+    backToOpenDialog();
+    return;
+  }
   if (dialogGame >= kGameSonicCd) return;
   ++dialogGame;
   backToOpenDialog();
@@ -344,17 +437,29 @@ void levelGameRight() {
 
 // ---- The level dialog's own areas ---------------------------------------------------
 
-void levelUp() { cdLevelIndex = cdLevelIndex > 2 ? uint8_t(cdLevelIndex - 1) : 0; }
+void romActUp() {
+  if (romActChoice > 0) --romActChoice;
+}
+void romActDown() {
+  if (romActChoice + 1 < uint32_t(romLevelActCount(GameType, romZoneChoice))) ++romActChoice;
+}
+
+void levelUp() {
+  if (!levelDialogForRom) cdLevelIndex = cdLevelIndex > 2 ? uint8_t(cdLevelIndex - 1) : 0;
+}
 void levelDown() {
-  if (cdLevelIndex < 7 && ++cdLevelIndex == 1) cdLevelIndex = 2;
+  if (!levelDialogForRom && cdLevelIndex < 7 && ++cdLevelIndex == 1) cdLevelIndex = 2;
 }
 void actUp() {
+  if (levelDialogForRom) return romActUp();
   if (cdActIndex > 0) --cdActIndex;
 }
 void actDown() {
+  if (levelDialogForRom) return romActDown();
   if (cdActIndex < 2 && ++cdActIndex == 2 && cdTimeIndex < 2) cdTimeIndex = 2;
 }
 void timeUp() {
+  if (levelDialogForRom) return;
   if (cdActIndex < 2) {
     if (cdTimeIndex > 0) --cdTimeIndex;
   } else if (cdTimeIndex == 3) {
@@ -362,10 +467,14 @@ void timeUp() {
   }
 }
 void timeDown() {
-  if (cdTimeIndex < 3) ++cdTimeIndex;
+  if (!levelDialogForRom && cdTimeIndex < 3) ++cdTimeIndex;
 }
-void chooseOem() { cdRelease = 0; }
-void chooseDx() { cdRelease = 1; }
+void chooseOem() {
+  if (!levelDialogForRom) cdRelease = 0;
+}
+void chooseDx() {
+  if (!levelDialogForRom) cdRelease = 1;
+}
 
 constexpr Rect kOk = {119, 64, 137, 74};
 constexpr Rect kList = {13, 84, 109, 184};
@@ -378,8 +487,18 @@ constexpr Rect kGameLeft = {153, 173, 162, 183};
 constexpr Rect kGameRight = {278, 173, 287, 183};
 constexpr Rect kInside = {6, 37, 316, 196};
 
+// "or a level", under the prompt while a ROM image is open whose levels
+// open without a save state: a choice in words, as "general" and "s-state"
+// are, between the prompt and the name box.
+constexpr Rect kRomLevelButton = {12, 51, 93, 60};
+
+void pressRomLevelButton() {
+  if (romLevelsOffered()) chooseRomLevel();
+}
+
 constexpr ClickArea kOpenDialogAreas[] = {
     {kOk, pressOpenOk},
+    {kRomLevelButton, pressRomLevelButton},
     {kList, pickListEntry},
     {kScrollUp, scrollUp},
     {kScrollDown, scrollDown},
@@ -434,7 +553,16 @@ void drawGlyphButton(int x, int y, int w, int h, int glyph) {
   drawChar(glyph, x, y);
 }
 
-void drawSharedParts() {
+void drawGameRow() {
+  drawText("game", 210, 159);
+  drawBox(171, 173, 98, 10);
+  const uint32_t game = UiState == kUiCdOpenDialog && levelDialogForRom ? GameType : dialogGame;
+  if (game >= 1 && game <= 6) drawText(kGameNames[game], kGameNameX[game], 174);
+  drawGlyphButton(153, 173, 9, 10, kLeftArrow);
+  drawGlyphButton(278, 173, 9, 10, kRightArrow);
+}
+
+void drawSharedParts(bool levelsOfRom = false) {
   drawBox(8, 40, 304, 152);
   drawBox(12, 64, 98, 10);
   char shown[13] = {};
@@ -449,6 +577,10 @@ void drawSharedParts() {
   drawGlyphButton(119, 84, 7, 8, kUpArrow);
   drawGlyphButton(119, 177, 7, 8, kDownArrow);
 
+  if (levelsOfRom) {
+    drawGameRow();
+    return;
+  }
   drawText("view", 210, 123);
   constexpr BoxSpec kViewFrames[] = {{137, 138, 42, 10}, {188, 138, 58, 10}, {255, 138, 50, 10}};
   const BoxSpec& frame = kViewFrames[listView < 3 ? listView : 0];
@@ -457,16 +589,13 @@ void drawSharedParts() {
   drawText("folders", 189, 139);
   drawText("drives", 256, 139);
 
-  drawText("game", 210, 159);
-  drawBox(171, 173, 98, 10);
-  if (dialogGame >= 1 && dialogGame <= 6) drawText(kGameNames[dialogGame], kGameNameX[dialogGame], 174);
-  drawGlyphButton(153, 173, 9, 10, kLeftArrow);
-  drawGlyphButton(278, 173, 9, 10, kRightArrow);
+  drawGameRow();
 }
 
 void drawOpenDialog() {
   drawSharedParts();
   drawText(promptText, 8, 42);
+  if (romLevelsOffered()) drawText("or a level", 13, 52);
   drawText("file type", 190, 55);
   drawBox(177, 70, 98, 10);
   drawText(fileMask, fileTypeIndex == 0 ? 214 : 206, 71);
@@ -489,7 +618,23 @@ void drawStepper(int x, const char* value) {
   drawGlyphButton(x, 104, 7, 8, kDownArrow);
 }
 
+// The level dialog for the open ROM image: the zones in the list, the
+// chosen one in capitals, the act stepper, the level's id in the name box
+// and its name where the list view choice stands otherwise.
+void drawRomLevelDialog() {
+  const LevelRow* row = findLevelRow(GameType, romZoneChoice, romActChoice);
+  drawSharedParts(true);
+  if (row) drawText(row->id, 13, 65);
+  drawText("PLEASE CHOOSE A LEVEL", 76, 42);
+  drawText("act", 176, 55);
+  char value[4];
+  std::snprintf(value, sizeof value, "%u", romActChoice + 1);
+  drawStepper(184, value);
+  if (row) drawText(row->name, 139, 123);
+}
+
 void drawLevelDialog() {
+  if (levelDialogForRom) return drawRomLevelDialog();
   drawSharedParts();
   drawText("PLEASE FIND SONICCD.EXE ", 62, 42);
   drawText("level", 168, 55);
@@ -535,6 +680,7 @@ void prepareRomDialog() {
 }
 
 void openGeneralLoad() {
+  levelDialogForRom = false;
   const bool cd = GameType == kGameSonicCd;
   UiState = cd ? kUiCdOpenDialog : kUiOpenDialog;
   fileMask = cd ? "*.exe" : kMasks[0];
@@ -575,4 +721,6 @@ void resetOpenDialogs() {
   cdRelease = 0;
   levelGame = kGameNone;
   levelRom = kNoSlot;
+  levelDialogForRom = false;
+  romZoneChoice = romActChoice = 0;
 }

@@ -22,6 +22,12 @@ extern uint8_t cdLevelIndex;  // 0, 2 to 7: levels 1, 3 .. 8
 extern uint8_t cdActIndex;    // 0 to 2
 extern uint8_t cdTimeIndex;   // 0 to 3: "a" to "d"
 extern uint8_t cdRelease;     // 0 "oem", 1 "dx"
+// The level dialog shows the levels of the open ROM image instead of the
+// "sonic cd" ones: "or a level" in the open dialog opens it so, while a
+// ROM image of "sonic 1 usa", "sonic 2" or "sonic 3k" is open.
+extern bool levelDialogForRom;
+extern uint32_t romZoneChoice;
+extern uint32_t romActChoice;
 
 constexpr int kListRows = 10;
 constexpr int kDriveCount = 26;
