@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "core/app.h"
+#include "core/emulator.h"
+#include "core/test_play.h"
 #include "data/cd_level.h"
 #include "data/edit_history.h"
 #include "data/level_objects.h"
@@ -25,6 +27,7 @@
 #include "render/map_view.h"
 #include "support/files.h"
 #include "support/program_fixture.h"
+#include "support/stand_in_emulator.h"
 #include "ui/boxes.h"
 #include "ui/file_browser.h"
 
@@ -33,6 +36,8 @@ namespace si = state_image;
 using fixtures::Bytes;
 
 namespace {
+
+constexpr uint8_t kF5 = 0x3F;
 
 // The main loop run pass by pass, with keys tapped on the headless host.
 class MainLoopTest : public ProgramTest {
@@ -177,6 +182,59 @@ TEST_F(SaveMenuTest, ASecondCloseQuitsAndASaveOrAnUndoLeavesNothingToAskAbout) {
   undoEditStep();
   closeWindow();
   EXPECT_EQ(running, 0) << "undone back to the save";
+}
+
+TEST_F(SaveMenuTest, FFiveSavesAndStartsTheConfiguredEmulatorOnTheSavedImageOncePerPress) {
+  const fs::path script = folder.path() / "stand-in emulator";
+  const fs::path report = folder.path() / "args.txt";
+  writeStandInEmulator(script, report);
+  const ScopedEnvironment emulator("KAVEL_EMULATOR", ("'" + script.string() + "' --fullscreen").c_str());
+  openThroughTheDialog();
+  paintATile();
+
+  host.pressKey(next(), kF5);
+  pass(6);  // held for several passes
+  host.releaseKey(next(), kF5);
+  pass(2);
+  waitForEmulators();
+  EXPECT_EQ(UiState, kUiEditing) << failureMessage();
+  EXPECT_FALSE(hasUnsavedEdits());
+  EXPECT_NE(fileBytes(folder.file("game.bin")), rom.bytes) << "saved first";
+  const auto arguments = reportedArguments(report);
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0], "--fullscreen");
+  EXPECT_TRUE(fs::equivalent(arguments[1], folder.file("game.bin"))) << arguments[1];
+  EXPECT_EQ(fileText(report.string() + ".runs"), "run\n") << "one start for one press";
+
+  // A save that fails starts nothing.
+  fs::remove(folder.file("game.bin"));
+  fs::create_directory(folder.file("game.bin"));
+  tapKey(kF5);
+  waitForEmulators();
+  EXPECT_STREQ(failureMessage(), "   SAVE FAILED, NO FILE WAS CHANGED   ");
+  EXPECT_EQ(UiState, kUiFailureMessage);
+  EXPECT_EQ(fileText(report.string() + ".runs"), "run\n");
+}
+
+TEST_F(SaveMenuTest, FFiveWithoutAnEmulatorSaysHowToSetOneAndChangesNothingElse) {
+  const ScopedEnvironment noEmulator("KAVEL_EMULATOR", nullptr);
+  fs::create_directory(folder.file("empty"));
+  const ScopedEnvironment path("PATH", folder.file("empty").c_str());
+  openThroughTheDialog();
+  paintATile();
+  const int steps = undoableSteps();
+
+  tapKey(kF5);
+  EXPECT_EQ(UiState, kUiFailureMessage);
+  EXPECT_STREQ(failureMessage(), kNoEmulatorMessage);
+  EXPECT_EQ(std::string(kNoEmulatorMessage).size(), 38u);
+  EXPECT_EQ(fileBytes(folder.file("game.bin")), rom.bytes) << "nothing saved";
+  EXPECT_FALSE(fs::exists(folder.file("game.bin.bak")));
+  EXPECT_TRUE(hasUnsavedEdits());
+  EXPECT_EQ(undoableSteps(), steps);
+  EXPECT_EQ(EditorMode, kModeTileEditor);
+  clickAt(160, 98);
+  EXPECT_EQ(UiState, kUiEditing);
 }
 
 TEST_F(SaveMenuTest, ASaveThatFailsShowsTheFailureBoxAndLeavesTheFile) {

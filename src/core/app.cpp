@@ -2,6 +2,7 @@
 
 #include "core/level_view_prep.h"
 #include "core/sound_cues.h"
+#include "core/test_play.h"
 #include "data/cd_level.h"
 #include "data/edit_history.h"
 #include "data/level_objects.h"
@@ -92,6 +93,7 @@ void resetProgramState() {
   resetOpenDialogs();
   tickerX = 320;
   resetSoundCues();
+  resetTestPlay();
   ringSoundOff = themeSoundOff = 0;
 }
 
@@ -125,6 +127,7 @@ void runMainLoopPass() {
   const uint8_t screen = EditorMode;
   if (screen < sizeof kScreens / sizeof kScreens[0] && kScreens[screen]) kScreens[screen]();
   screenOfLastPass = screen;
+  runTestPlayKey();
   playCuesOfPass();
   drawText("KAVEL .19b", 116, 0);
   drawText(tickerText(), tickerX, 8);

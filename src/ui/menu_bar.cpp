@@ -14,6 +14,15 @@
 
 uint8_t OpenMenu = kMenuNone;
 
+bool saveOpenLevel() {
+  if (!saveLevel()) {
+    reportFailure(saveFailureMessage(), saveFailureDetail(), kUiWaitRelease);
+    return false;
+  }
+  passEvents.levelSaved = true;
+  return true;
+}
+
 namespace {
 
 struct MenuItem {
@@ -28,12 +37,7 @@ void toLevelEditor() { EditorMode = kModeLevelEditor; }
 void toObjectEditor() { EditorMode = kModeObjectEditor; }
 void toTileEditor() { EditorMode = kModeTileEditor; }
 void load() { openGeneralLoad(); }
-// Writes every edit of the open level back into its files; a save that
-// fails says so in the failure box.
-void save() {
-  if (!saveLevel()) reportFailure(saveFailureMessage(), saveFailureDetail(), kUiWaitRelease);
-  else passEvents.levelSaved = true;
-}
+void save() { saveOpenLevel(); }
 
 // A screenshot of the editor's next frame, which no longer shows the menu.
 void exportScreenshot() { requestScreenshotOfNextFrame(); }

@@ -18,4 +18,8 @@ void runTileMenuBar();
 // True in state 0 (editing): the screen then runs its own editing.
 bool runInterfaceState(void (*menuBar)());
 
+// "save": writes every edit of the open level back into its files. A save
+// that fails says so in the failure box; true when it worked.
+bool saveOpenLevel();
+
 void resetMenuBar();
