@@ -237,6 +237,23 @@ TEST_F(SaveMenuTest, FFiveWithoutAnEmulatorSaysHowToSetOneAndChangesNothingElse)
   EXPECT_EQ(UiState, kUiEditing);
 }
 
+TEST_F(SaveMenuTest, TheOpenDialogRefusesAStateOfAnotherSizeAndSaysHowToMakeOne) {
+  Bytes state = fileBytes(folder.file("game.gs0"));
+  state.resize(si::kSize + 4096);  // as another emulator's own format might be
+  writeFile(folder.file("game.gs0"), state);
+  testing::internal::CaptureStderr();
+  clickAt(282, 178);  // "sonic 2"
+  clickAt(20, 86);    // "game.bin"
+  clickAt(125, 68);
+  clickAt(20, 86);    // "game.gs0"
+  clickAt(125, 68);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(UiState, kUiFailureMessage);
+  EXPECT_STREQ(failureMessage(), kLevelDamagedMessage);
+  EXPECT_NE(said.find("game.gs0: a save state has 140,408 bytes; this one has 144504"), std::string::npos) << said;
+  EXPECT_NE(said.find("blastem.cfg"), std::string::npos) << said;
+}
+
 TEST_F(SaveMenuTest, ASaveThatFailsShowsTheFailureBoxAndLeavesTheFile) {
   openThroughTheDialog();
   tapKey(0x19);  // P: the level editor

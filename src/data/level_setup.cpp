@@ -25,7 +25,7 @@ namespace {
 namespace si = state_image;
 
 char errorText[32] = "";
-char detailText[192] = "";
+char detailText[320] = "";
 
 // The "sonic 1 usa" patch: a short branch over the next four bytes.
 constexpr int32_t kSonic1PatchOffset = 0x338;
@@ -402,6 +402,17 @@ void refuse(const char* reason) {
   std::snprintf(detailText, sizeof detailText, "%s", reason);
 }
 
+// Every emulator's own format but one is another size; the one layout
+// read here is the Genecyst one, which BlastEm writes on request.
+void refuseStateOfSize(size_t size) {
+  char reason[sizeof detailText];
+  std::snprintf(reason, sizeof reason,
+                "a save state has 140,408 bytes; this one has %zu, so it is no Genecyst state (*.gs?). BlastEm "
+                "writes them when the ui section of ~/.config/blastem/blastem.cfg says \"state_format gst\"",
+                size);
+  refuse(reason);
+}
+
 void openEmptyLevel() {
   resetLevelValues();
   resetLevelObjects();
@@ -424,8 +435,8 @@ int setUpLevel() {
     return 0;
   }
   LevelSetUp setUp;
-  if (setUp.state_.size() < size_t(si::kSize)) {
-    refuse("the save state is shorter than 140,408 bytes");
+  if (setUp.state_.size() != size_t(si::kSize)) {
+    refuseStateOfSize(setUp.state_.size());
     return 0;
   }
   if (GameType != kGameSonic1Jap && GameType != kGameSonic3 && setUp.rom_.empty()) {
