@@ -32,6 +32,12 @@ KosinskiResult kosinskiDecodeBytes(std::span<const uint8_t> input, std::span<uin
 constexpr std::size_t kKosinskiMaxInput = std::size_t(1) << 30;
 std::vector<uint8_t> kosinskiEncodeBytes(std::span<const uint8_t> input);
 
+// Packs all of `input` into the smallest stream this packer finds, using
+// the format's whole reach (copies from up to 8 KB back, short copies from
+// up to 256 bytes back); never larger than kosinskiEncodeBytes gives.
+// The same limit on input applies.
+std::vector<uint8_t> kosinskiEncodeBestBytes(std::span<const uint8_t> input);
+
 // The program's forms. The decoder reads the stream at `offset` of the ROM
 // slot and leaves the bytes it consumed in kosinskiInputLength.
 extern int32_t kosinskiInputLength;
