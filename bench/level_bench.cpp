@@ -1,18 +1,28 @@
-// The object editor's frame (clear, map view low pass, high pass) of the
-// "sonic 2" demo level at several scroll positions, and the "sonic 2" level
-// set-up with all 17 zones unpacked. One core. Run: build/bench/level_bench
+// The map view (clear, low pass, high pass) of the "sonic 2" demo level at
+// several scroll positions; the object editor's whole frame, objects drawn
+// with their own pictures, on the demo level's busiest screen; and the
+// "sonic 2" level set-up with all 17 zones unpacked. One core.
+// Run: build/bench/level_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "core/app.h"
+#include "data/level_objects.h"
 #include "data/level_setup.h"
+#include "data/level_values.h"
 #include "data/shared_state.h"
 #include "data/slots.h"
+#include "editors/object_editor.h"
+#include "editors/object_sprites.h"
 #include "fixtures/game_files.h"
+#include "fixtures/pictures.h"
 #include "gfx/frame_buffer.h"
+#include "gfx/picture.h"
+#include "input/mouse.h"
 #include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 
 namespace {
 
@@ -72,6 +82,58 @@ void timeMapView(double seconds) {
               frames);
 }
 
+// The screen position that shows the most entries of the level: every
+// screen centred on an entry (kept inside the level) is counted.
+LevelPoint busiestScreen(int& shown) {
+  const int32_t entries = objectCount + ringCount + 1;
+  LevelPoint best{0, 0};
+  shown = -1;
+  for (int32_t i = 0; i < entries; ++i) {
+    const LevelPoint at{std::clamp(levelObjects[i].x - 160, 0, mapExtentX - 320),
+                        std::clamp((levelObjects[i].y & 0xFFF) - 100, 0, mapExtentY - 200)};
+    int n = 0;
+    for (int32_t k = 0; k < entries; ++k) {
+      const int32_t x = levelObjects[k].x, y = levelObjects[k].y & 0xFFF;
+      n += x >= at.x && x < at.x + 320 && y >= at.y && y < at.y + 200;
+    }
+    if (n > shown) {
+      shown = n;
+      best = at;
+    }
+  }
+  return best;
+}
+
+// The object editor's pass as the main loop runs it: the screen drawn, then
+// cleared for the next.
+void timeObjectEditor(double seconds) {
+  createPictureBuffer();
+  const fixtures::Canvas marker = fixtures::drawMarker();
+  std::copy(marker.pixels.begin(), marker.pixels.end(), pictureBuffer.pixels);
+  cutMarkerSprite(pictureBuffer);
+  EditorMode = kModeObjectEditor;
+  UiState = kUiEditing;
+  ShowObjectSprites = 1;
+  int shown = 0;
+  const LevelPoint at = busiestScreen(shown);
+  ScrollPosition = at;
+  mouseX = 160;
+  mouseY = 100;
+  long frames = 0;
+  const auto t0 = Clock::now();
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    for (int k = 0; k < 600; ++k) {
+      runObjectEditor();
+      clearFrame(0);
+      ++frames;
+    }
+    elapsed = secondsSince(t0);
+  }
+  std::printf("object editor with pictures: %.0f frames per second (%ld frames, screen at %d, %d with %d entries)\n",
+              double(frames) / elapsed, frames, at.x, at.y, shown);
+}
+
 }  // namespace
 
 int main() {
@@ -82,6 +144,7 @@ int main() {
     return 1;
   }
   timeMapView(2.0);
+  timeObjectEditor(2.0);
   timeSetUp(30);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "editors/object_sprites.h"
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "support/editor_session.h"
 
 using namespace keys;
@@ -63,23 +64,29 @@ TEST_F(ObjectEditorTest, HitBoxesAreStrictAndListedEntriesWrapTheirPositionBits)
   EXPECT_EQ(entryAt(100, 4), kNoEntry);
 }
 
-TEST_F(ObjectEditorTest, MarkersLieBetweenTheLowAndTheHighPlane) {
+// Layout cell (1, 0) holds a chunk of one block whose top half is a
+// low-plane tile and whose bottom half is a high-plane tile, both solid in
+// colour 5.
+void paintTwoPlaneChunk() {
   namespace si = state_image;
-  // Layout cell (1, 0) holds a chunk of one block whose top half is a
-  // low-plane tile and whose bottom half is a high-plane tile, both solid.
   constexpr int kChunk = 0xFE, kBlock = 0x3FF, kTile = 0x3FF;
+  auto state = slotBytes(stateSlot);
+  auto put16 = [&](int32_t at, uint16_t v) {
+    state[size_t(at)] = uint8_t(v >> 8);
+    state[size_t(at) + 1] = uint8_t(v);
+  };
+  for (int e = 0; e < 64; ++e) put16(si::kSonic2Chunks + 128 * kChunk + 2 * e, kBlock);
+  for (int w = 0; w < 4; ++w) put16(si::kSonic2Blocks + 8 * kBlock + 2 * w, uint16_t((w < 2 ? 0 : 0x8000) | kTile));
+  for (int i = 0; i < 32; ++i) state[size_t(si::tileOffset(kTile) + i)] = 0x55;
+  state[size_t(si::kSonic2Layout + 1)] = kChunk;
+}
+
+TEST_F(ObjectEditorTest, WithoutPicturesMarkersLieBetweenTheLowAndTheHighPlane) {
   beforeFirstPass([&] {
     clearFirstScreen();
-    auto state = slotBytes(stateSlot);
-    auto put16 = [&](int32_t at, uint16_t v) {
-      state[size_t(at)] = uint8_t(v >> 8);
-      state[size_t(at) + 1] = uint8_t(v);
-    };
-    for (int e = 0; e < 64; ++e) put16(si::kSonic2Chunks + 128 * kChunk + 2 * e, kBlock);
-    for (int w = 0; w < 4; ++w) put16(si::kSonic2Blocks + 8 * kBlock + 2 * w, uint16_t((w < 2 ? 0 : 0x8000) | kTile));
-    for (int i = 0; i < 32; ++i) state[size_t(si::tileOffset(kTile) + i)] = 0x55;
-    state[size_t(si::kSonic2Layout + 1)] = kChunk;
+    paintTwoPlaneChunk();
     place(0, 200 + 8, 64 + 8);  // marker box (200, 64) to (215, 79)
+    ShowObjectSprites = 0;
   });
   bool checked = false;
   at(3, [&] {
@@ -93,6 +100,45 @@ TEST_F(ObjectEditorTest, MarkersLieBetweenTheLowAndTheHighPlane) {
   });
   run(sonic2Level(), kModeObjectEditor, 5);
   EXPECT_TRUE(checked);
+}
+
+// The fixture's id 5 draws frame 1 (object_art_test.cpp has its pieces): at
+// level (200, 50) its low-priority one-tile piece lies at (212, 42) to
+// (219, 49), half under the high plane's rows, and its high-priority piece
+// at (192, 58) over them; the marker at (192, 42) goes over everything.
+TEST_F(ObjectEditorTest, ObjectsShowTheirPicturesUnderTheirMarkersUntilITurnsThemOff) {
+  beforeFirstPass([&] {
+    clearFirstScreen();
+    paintTwoPlaneChunk();
+    place(0, 200, 50, 5);
+  });
+  int checks = 0;
+  at(3, [&] {
+    ++checks;
+    const uint8_t* ink = objectEditorSprites.marker.frames[0];
+    EXPECT_EQ(host.pixel(219, 42), 5);          // the piece's row under the high plane
+    EXPECT_EQ(host.pixel(218, 48), 48 + 12);    // and one over the low plane
+    EXPECT_EQ(host.pixel(192, 65), 17);         // the high-priority piece over the high plane
+    EXPECT_EQ(host.pixel(192, 42), ink[0]);     // the marker over all of it
+    EXPECT_EQ(host.pixel(199, 49), ink[7 * 16 + 7]);
+  });
+  tap(4, kI);
+  at(7, [&] {
+    ++checks;
+    const uint8_t* ink = objectEditorSprites.marker.frames[0];
+    EXPECT_EQ(ShowObjectSprites, 0);
+    EXPECT_EQ(host.pixel(218, 48), 5);
+    EXPECT_EQ(host.pixel(192, 65), 5);
+    EXPECT_EQ(host.pixel(192, 42), 5);       // the marker's top half under the high plane again
+    EXPECT_EQ(host.pixel(192, 48), ink[6 * 16]);
+  });
+  tap(8, kI);
+  at(11, [&] {
+    ++checks;
+    EXPECT_EQ(host.pixel(192, 65), 17);
+  });
+  run(sonic2Level(), kModeObjectEditor, 13);
+  EXPECT_EQ(checks, 3);
 }
 
 TEST_F(ObjectEditorTest, TheUpperOfTwoRingsOnTopOfEachOtherIsHoveredAndDragged) {

@@ -8,6 +8,7 @@
 #include "data/level_objects.h"
 #include "data/level_setup.h"
 #include "data/level_values.h"
+#include "data/object_art.h"
 #include "data/rom_level.h"
 #include "data/safe_save.h"
 #include "data/save_level.h"
@@ -33,6 +34,7 @@
 #include "platform/machine.h"
 #include "platform/program_files.h"
 #include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "render/renderers.h"
 #include "shots/screenshot.h"
 #include "ui/boxes.h"
@@ -87,6 +89,8 @@ void resetProgramState() {
   resetCdLevel();
   resetRenderState();
   resetMapView();
+  resetObjectSprites();
+  resetObjectArt();
   resetFileBrowser();
   resetMenuBar();
   resetBoxes();

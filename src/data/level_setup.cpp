@@ -13,6 +13,7 @@
 #include "data/level_palette.h"
 #include "data/level_tables.h"
 #include "data/level_values.h"
+#include "data/object_art.h"
 #include "data/object_lists.h"
 #include "data/rom_level.h"
 #include "data/slots.h"
@@ -427,6 +428,7 @@ int setUpLevel() {
   if (GameType == kGameNone) {
     openEmptyLevel();
     forgetRomLevel();
+    resetObjectArt();
     clearEditHistory();
     return 1;
   }
@@ -462,6 +464,7 @@ int setUpLevel() {
   setUp.commit();
   // Whoever opens a level from the ROM image alone says so after this.
   forgetRomLevel();
+  findLevelObjectArt();
   // The edits of the level before cannot be undone in this one.
   clearEditHistory();
   return 1;

@@ -18,6 +18,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "ui/main_menu.h"
 #include "ui/menu_bar.h"
 
@@ -160,7 +161,7 @@ bool cdKeysApply() { return GameType == kGameSonicCd; }
 
 bool anyActionKeyHeld() {
   const KeyFlags& k = KeyState;
-  return k.a || k.z || k.s || k.x || k.d || k.c || k.f || k.v || k.o || k.p || k.tab || k.u || k.r ||
+  return k.a || k.z || k.s || k.x || k.d || k.c || k.f || k.v || k.o || k.p || k.tab || k.u || k.r || k.i ||
          (cdKeysApply() && (k.g || k.b || k.h || k.n));
 }
 
@@ -256,6 +257,8 @@ void runKeys() {
     leaveFor(kModeLevelEditor);
   } else if (k.tab) {
     openOptionsPanel();
+  } else if (k.i) {
+    ShowObjectSprites = !ShowObjectSprites;
   } else if (k.u) {
     endDrag();
     undoEditStep();
@@ -356,9 +359,18 @@ void changeLevelObject(int32_t index, const LevelObject& record) {
 void runObjectEditor() {
   latchOnEntry(latch, kModeObjectEditor);
   if (UiState == kUiEditing) scrollViewStep();
+  // With the objects' own pictures the markers go over everything, so that
+  // every entry can still be found and picked.
   if (ShowLowPlane) DrawMapView(0);
-  drawMarkers();
+  if (ShowObjectSprites)
+    DrawObjectSprites(0);
+  else
+    drawMarkers();
   if (ShowHighPlane) DrawMapView(1);
+  if (ShowObjectSprites) {
+    DrawObjectSprites(1);
+    drawMarkers();
+  }
   if (ShowStatus && UiState == kUiEditing) drawStatusLines();
   if (UiState == kUiOptionsPanel)
     runOptionsPanel();

@@ -8,6 +8,7 @@
 #include "data/slots.h"
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "render/renderers.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct SavedView {
 
 }  // namespace
 
-bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress) {
+bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress, bool withObjects) {
   picture = {};
   LayoutFamily family;
   if (!layoutFamilyOf(GameType, family)) return false;
@@ -55,7 +56,9 @@ bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress) {
       ScrollPosition = {x, y};
       clearFrame(0);
       DrawMapView(0);
+      if (withObjects) DrawObjectSprites(0);
       DrawMapView(1);
+      if (withObjects) DrawObjectSprites(1);
       const int32_t columns = std::min(kScreenWidth, w - x), rows = std::min(kScreenHeight, h - y);
       for (int32_t r = 0; r < rows; ++r)
         std::memcpy(&picture.pixels[size_t(y + r) * size_t(w) + size_t(x)], FrameBuffer + kScreenWidth * r,

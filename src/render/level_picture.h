@@ -1,7 +1,8 @@
 #pragma once
 // The whole foreground layout of the open level in one picture, drawn as
 // the object editor's map view draws it: the low pass, then the high pass,
-// value-0 pixels showing colour 0.
+// value-0 pixels showing colour 0; with objects, the objects' and rings'
+// own pictures too, each priority's pieces after its pass.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,4 +20,4 @@ using PictureProgress = std::function<void(int32_t rowsDone, int32_t height)>;
 // EditorMode and the clip window are as they were before. False, with an
 // empty picture, for a level without a layout to draw (no game open, or an
 // extent of 0) or one too large to hold (more than 256 MiB).
-bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress = {});
+bool drawLevelPicture(LevelPicture& picture, const PictureProgress& progress = {}, bool withObjects = false);

@@ -1,0 +1,161 @@
+#include "data/object_art.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/level_values.h"
+#include "data/slots.h"
+
+namespace {
+
+// The console shows at most 80 sprites; a frame of more pieces is not one.
+constexpr int kMostPieces = 80;
+constexpr int kRingIdSonic2 = 0x25;
+constexpr int kRingIdSonic3k = 0x00;
+
+// "sonic 3k": the loader takes the table of the Sonic 3 levels for zones 0
+// to 6 and 0x0E to 0x15 (the competition and bonus stages), the Sonic &
+// Knuckles table for every other zone.
+constexpr uint32_t kSonic3kLevelsTable = 0x94EA2;
+constexpr uint32_t kSonicKnucklesTable = 0x952A2;
+
+struct ArtCache {
+  uint32_t game = 0;  // the GameType the pictures were found for (0: none)
+  std::array<LevelObjectArt, 256> ids;
+};
+
+ArtCache& cache() {
+  static ArtCache c;
+  return c;
+}
+
+struct Reader {
+  std::span<const uint8_t> rom;
+  bool holds(int64_t at, int64_t length) const { return at >= 0 && length >= 0 && at + length <= int64_t(rom.size()); }
+  int read8(int64_t at) const { return rom[size_t(at)]; }
+  int read16(int64_t at) const { return rom[size_t(at)] << 8 | rom[size_t(at) + 1]; }
+};
+
+int sizeOfPiece(MappingFormat f) { return f == MappingFormat::sonic1 ? 5 : f == MappingFormat::sonic2 ? 8 : 6; }
+
+void coverPiece(SpriteFrame& f, const SpritePiece& p) {
+  const bool first = f.right < f.left;
+  const int right = p.x + 8 * p.width - 1, bottom = p.y + 8 * p.height - 1;
+  f.left = int16_t(first ? p.x : std::min<int>(f.left, p.x));
+  f.top = int16_t(first ? p.y : std::min<int>(f.top, p.y));
+  f.right = int16_t(first ? right : std::max(int(f.right), right));
+  f.bottom = int16_t(first ? bottom : std::max(int(f.bottom), bottom));
+}
+
+bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, MappingFormat format, SpriteFrame& out) {
+  out = SpriteFrame{};
+  if (!readMappingFrame(rom, art.mappings, frame, format, out.pieces)) return false;
+  for (const SpritePiece& p : out.pieces) coverPiece(out, p);
+  out.read = true;
+  return true;
+}
+
+// The list's id as the pointer table counts it: "sonic 1" keeps a flag of
+// its own in bit 7.
+int tableIdOf(int32_t listId) { return GameType == kGameSonic1Usa ? int(listId & 0x7F) : int(listId & 0xFF); }
+
+bool cacheIsForOpenLevel() { return cache().game != 0 && cache().game == GameType; }
+
+}  // namespace
+
+bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) {
+  switch (gameType) {
+    case kGameSonic1Usa:
+      l = {0xD382, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic1};
+      return true;
+    case kGameSonic2:
+      l = {0x1600C, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2};
+      return true;
+    case kGameSonic3k: {
+      const bool sonic3Level = zone < 7 || (zone >= 0x0E && zone < 0x16);
+      l = {sonic3Level ? kSonic3kLevelsTable : kSonicKnucklesTable, 0, 0x0A, 0x0C, 0x22, 0x05, 0x2C,
+           MappingFormat::sonic3k};
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame, MappingFormat format,
+                      std::vector<SpritePiece>& pieces) {
+  pieces.clear();
+  const Reader r{rom};
+  const int64_t entry = int64_t(mappings) + 2 * int64_t(frame);
+  if (frame < 0 || !r.holds(entry, 2)) return false;
+  const int64_t at = int64_t(mappings) + int16_t(r.read16(entry));
+  const bool byteCount = format == MappingFormat::sonic1;
+  if (!r.holds(at, byteCount ? 1 : 2)) return false;
+  const int count = byteCount ? r.read8(at) : r.read16(at);
+  const int size = sizeOfPiece(format);
+  const int64_t first = at + (byteCount ? 1 : 2);
+  if (count > kMostPieces || !r.holds(first, int64_t(count) * size)) return false;
+  for (int k = 0; k < count; ++k) {
+    const int64_t p = first + int64_t(k) * size;
+    const int sizeByte = r.read8(p + 1);
+    const int x = format == MappingFormat::sonic1 ? int8_t(r.read8(p + 4))
+                  : format == MappingFormat::sonic2 ? int16_t(r.read16(p + 6))
+                                                    : int16_t(r.read16(p + 4));
+    pieces.push_back({int16_t(x), int16_t(int8_t(r.read8(p))), uint8_t(((sizeByte >> 2) & 3) + 1),
+                      uint8_t((sizeByte & 3) + 1), uint16_t(r.read16(p + 2))});
+  }
+  return true;
+}
+
+void findLevelObjectArt() {
+  resetObjectArt();
+  ObjectCodeLayout layout;
+  if (!objectCodeLayoutFor(GameType, currentZone, layout)) return;
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  ArtCache& c = cache();
+  for (int id = 0; id < 256; ++id) {
+    LevelObjectArt& entry = c.ids[size_t(id)];
+    entry.art = findObjectArt(rom, layout, id);
+    if (!entry.art.found) continue;
+    if (!entry.art.frameFromSubtype) {
+      entry.drawable = readFrame(rom, entry.art, entry.art.frame, layout.format, entry.frame);
+      continue;
+    }
+    // Subtypes past the object's frames read damaged frames and keep the
+    // marker; the object has a picture when any subtype has one.
+    entry.bySubtype.resize(256);
+    for (int s = 0; s < 256; ++s)
+      entry.drawable |= readFrame(rom, entry.art, s, layout.format, entry.bySubtype[size_t(s)]);
+  }
+  c.game = GameType;
+}
+
+void resetObjectArt() {
+  ArtCache& c = cache();
+  c.game = 0;
+  for (LevelObjectArt& entry : c.ids) entry = LevelObjectArt{};
+}
+
+const LevelObjectArt* objectArtOf(int32_t listId) {
+  if (!cacheIsForOpenLevel()) return nullptr;
+  const LevelObjectArt& entry = cache().ids[size_t(tableIdOf(listId))];
+  return entry.drawable ? &entry : nullptr;
+}
+
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
+  const LevelObjectArt* art = objectArtOf(listId);
+  if (!art) return nullptr;
+  const SpriteFrame& f = art->art.frameFromSubtype ? art->bySubtype[size_t(subtype & 0xFF)] : art->frame;
+  return f.read ? &f : nullptr;
+}
+
+const LevelObjectArt* ringArt() {
+  if (GameType == kGameSonic2) return objectArtOf(kRingIdSonic2);
+  if (GameType == kGameSonic3k) return objectArtOf(kRingIdSonic3k);
+  return nullptr;
+}
+
+unsigned entryFlipOf(int32_t yWord) {
+  const int shift = GameType == kGameSonic1Usa ? 14 : 13;
+  return unsigned(yWord >> shift) & 3u;
+}

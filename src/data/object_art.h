@@ -1,0 +1,100 @@
+#pragma once
+// The pictures of the open level's objects, found in the ROM image itself:
+// every object id leads through the game's object pointer table to the
+// object's code, whose first routine sets the object's mappings pointer and
+// art tile word (and sometimes its first mapping frame). That code is
+// followed without running it (object_code_walk.cpp says which forms are
+// understood); an object whose values cannot be found with confidence, or
+// whose mappings are damaged, has no picture and keeps its plain marker.
+//
+// Mappings: a table of signed 16-bit offsets, from the table's start, to
+// frames. A frame is a piece count (a byte in "sonic 1", a word in the
+// others) and then the pieces: "sonic 1" 5 bytes (y byte, size byte, tile
+// word, x byte), "sonic 2" 8 bytes (y byte, size byte, tile word, two-player
+// tile word, x word), "sonic 3k" 6 bytes (y byte, size byte, tile word,
+// x word); offsets are signed. The size byte holds width - 1 in bits 2-3 and
+// height - 1 in bits 0-1, in tiles, and a piece's tiles run column by column.
+// Every read is checked against the ROM image.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// One piece of a mapping frame.
+struct SpritePiece {
+  int16_t x, y;           // top-left corner relative to the object's position
+  uint8_t width, height;  // in tiles, 1 to 4
+  uint16_t tile;          // pattern word, before the object's art tile word is added
+};
+
+enum class MappingFormat : uint8_t { sonic1, sonic2, sonic3k };
+
+// Where a game keeps its objects' code and which fields of an object's
+// status table the first routine sets.
+struct ObjectCodeLayout {
+  uint32_t table = 0;  // the object pointer table in the ROM image
+  int firstId = 0;     // the id of the table's first long (1 or 0)
+  int artField = 0, mappingsField = 0, frameField = 0;
+  int routineField = 0, subtypeField = 0;
+  MappingFormat format = MappingFormat::sonic2;
+};
+
+// "sonic 1 usa", "sonic 2" and "sonic 3k" (whose loader takes one of two
+// tables by zone); false for the other games.
+bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& layout);
+
+// What the walk of one object's code found.
+struct ObjectArt {
+  bool found = false;  // mappings and art tile both set by the first routine
+  uint32_t code = 0;   // where the object's code starts (0: the table has no entry)
+  uint32_t mappings = 0;
+  uint16_t artTile = 0;
+  uint8_t frame = 0;              // the first mapping frame (0 unless the routine sets one)
+  bool frameFromSubtype = false;  // the routine sets the frame to the entry's subtype
+};
+
+// Follows the code of object `id` (an id as the pointer table counts them).
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id);
+
+// The pieces of one frame, replacing `pieces`. False, with `pieces` empty,
+// when the table, the frame's offset or any piece lies outside the image,
+// or the frame holds more pieces than the console can show (80).
+bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame, MappingFormat format,
+                      std::vector<SpritePiece>& pieces);
+
+// A frame ready to draw: its pieces and the box they cover around the
+// object's position (inclusive; empty frames cover nothing).
+struct SpriteFrame {
+  bool read = false;  // the frame lay whole inside the image
+  std::vector<SpritePiece> pieces;
+  int16_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// One id's picture in the open level.
+struct LevelObjectArt {
+  ObjectArt art;
+  bool drawable = false;               // found, and its frame read whole (or, when the
+                                       // subtype chooses the frame, at least one)
+  SpriteFrame frame;                   // the frame drawn, when it is fixed
+  std::vector<SpriteFrame> bySubtype;  // 256 frames, when the subtype chooses it
+};
+
+// Finds the pictures of every id for the open level (GameType, zone,
+// romSlot); the level set-up runs it once a level is open. Games without
+// object tables get none.
+void findLevelObjectArt();
+// No pictures.
+void resetObjectArt();
+
+// The picture of an entry of the open level's object list (its id as the
+// list stores it), or null when it has none.
+const LevelObjectArt* objectArtOf(int32_t listId);
+// The frame an entry of that id and subtype draws, or null (also for a
+// subtype whose frame is damaged).
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype);
+// The picture the rings of a ring list are drawn with ("sonic 2": object
+// 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.
+const LevelObjectArt* ringArt();
+// The flips an object list entry's y word gives its object (bit 0
+// horizontal, bit 1 vertical): "sonic 1" bits 14 and 15, the others bits
+// 13 and 14.
+unsigned entryFlipOf(int32_t yWord);

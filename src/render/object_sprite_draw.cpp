@@ -1,0 +1,107 @@
+#include "render/object_sprite_draw.h"
+
+#include <algorithm>
+
+#include "data/level_objects.h"
+#include "data/object_art.h"
+#include "data/slots.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/render_context.h"
+
+uint8_t ShowObjectSprites = 1;
+
+namespace {
+
+using render_detail::Context;
+
+// "sonic 2" rings: a ring list entry stands for a row (or, with bit 15 of
+// its y word, a column) of 1 + bits 12-14 rings, 0x18 pixels apart.
+constexpr int kSonic2RingSpacing = 0x18;
+
+struct Window {
+  int32_t left, right, top, bottom;
+};
+
+Window viewWindow() {
+  return {ScrollPosition.x + std::max(RenderState.clipLeft, 0),
+          ScrollPosition.x + std::min(RenderState.clipRight, kScreenWidth - 1),
+          ScrollPosition.y + std::max(RenderState.clipTop, 0),
+          ScrollPosition.y + std::min(RenderState.clipBottom, kScreenHeight - 1)};
+}
+
+// Whether a frame at level position (x, y), flipped, can touch the window.
+bool touches(const SpriteFrame& f, int32_t x, int32_t y, unsigned flip, const Window& w) {
+  if (f.right < f.left) return false;
+  const int32_t left = x + ((flip & 1) ? -f.right - 1 : f.left), right = x + ((flip & 1) ? -f.left - 1 : f.right);
+  const int32_t top = y + ((flip & 2) ? -f.bottom - 1 : f.top), bottom = y + ((flip & 2) ? -f.top - 1 : f.bottom);
+  return right >= w.left && left <= w.right && bottom >= w.top && top <= w.bottom;
+}
+
+// One piece: its pattern word is the piece's plus the object's art tile
+// word; the object's flips mirror the piece's place and toggle its flips.
+void drawPiece(const Context& c, const SpritePiece& p, int sx, int sy, unsigned flip, uint16_t artTile, int plane) {
+  uint16_t word = uint16_t(p.tile + artTile);
+  int px = p.x, py = p.y;
+  if (flip & 1) {
+    px = -px - 8 * p.width;
+    word ^= 0x0800;
+  }
+  if (flip & 2) {
+    py = -py - 8 * p.height;
+    word ^= 0x1000;
+  }
+  if (int(word >> 15) != plane) return;
+  const unsigned line = (word >> 13) & 3, tileFlip = (word >> 11) & 3;
+  for (int column = 0; column < p.width; ++column)
+    for (int row = 0; row < p.height; ++row) {
+      const int tile = ((word & 0x7FF) + column * p.height + row) & 0x7FF;
+      const int drawnColumn = (tileFlip & 1) ? p.width - 1 - column : column;
+      const int drawnRow = (tileFlip & 2) ? p.height - 1 - row : row;
+      render_detail::drawTile(c, tile, sx + px + 8 * drawnColumn, sy + py + 8 * drawnRow, line, tileFlip);
+    }
+}
+
+void drawFrame(const Context& c, const SpriteFrame& f, uint16_t artTile, int32_t x, int32_t y, unsigned flip,
+               const Window& w, int plane) {
+  if (!touches(f, x, y, flip, w)) return;
+  for (const SpritePiece& p : f.pieces)
+    drawPiece(c, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, artTile, plane);
+}
+
+void drawRings(const Context& c, int32_t first, int32_t count, const Window& w, int plane) {
+  const LevelObjectArt* ring = ringArt();
+  if (!ring) return;
+  const SpriteFrame& f = ring->frame;
+  const bool groups = GameType == kGameSonic2;
+  for (int32_t i = first; i < first + count; ++i) {
+    const LevelObject& e = levelObjects[i];
+    const int32_t y = e.y & 0xFFF;
+    const int n = groups ? ((e.y >> 12) & 7) + 1 : 1;
+    const bool column = groups && (e.y & 0x8000);
+    for (int k = 0; k < n; ++k) {
+      const int32_t step = kSonic2RingSpacing * k;
+      drawFrame(c, f, ring->art.artTile, column ? e.x : e.x + step, column ? y + step : y, 0, w, plane);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawObjectSprites(int plane) {
+  if (!FrameBuffer) return;
+  Context c = render_detail::makeContext(LayoutFamily::sonic2);
+  c.transparent = true;
+  const Window w = viewWindow();
+  const int32_t objects = std::clamp(objectCount, 0, kMaxLevelObjects);
+  const int32_t rings = std::clamp(ringCount, 0, kMaxLevelObjects - objects);
+  drawRings(c, objects, rings, w, plane & 1);
+  for (int32_t i = 0; i < objects; ++i) {
+    const LevelObject& e = levelObjects[i];
+    const SpriteFrame* f = objectFrameOf(e.id, e.subtype);
+    if (!f) continue;
+    drawFrame(c, *f, objectArtOf(e.id)->art.artTile, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);
+  }
+}
+
+void resetObjectSprites() { ShowObjectSprites = 1; }

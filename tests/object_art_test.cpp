@@ -1,0 +1,369 @@
+// The objects' own pictures: found by following their code in the ROM
+// image, read from their mappings, drawn as the console draws them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/level_objects.h"
+#include "data/level_setup.h"
+#include "data/level_values.h"
+#include "data/object_art.h"
+#include "data/shared_state.h"
+#include "data/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
+#include "gfx/frame_buffer.h"
+#include "render/level_picture.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
+#include "support/files.h"
+#include "support/program_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+struct GameRom {
+  Game game;
+  uint32_t gameType;
+  Bytes rom, state;
+  ObjectCodeFixture code;
+};
+
+GameRom sonic1Files() {
+  Sonic1Rom r = buildSonic1Rom();
+  return {Game::sonic1, kGameSonic1Usa, r.bytes, buildSaveState(Game::sonic1, 0, 0, &r.levelArt[0]), r.objectCode};
+}
+GameRom sonic2Files() {
+  Sonic2Rom r = buildSonic2Rom();
+  return {Game::sonic2, kGameSonic2, r.bytes,
+          buildSaveState(Game::sonic2, 0, 0, &r.levelArt[0], &r.layouts[0][0].unpacked), r.objectCode};
+}
+GameRom sonic3kFiles() {
+  Sonic3kRom r = buildSonic3kRom();
+  return {Game::sonic3k, kGameSonic3k, r.bytes,
+          buildSaveState(Game::sonic3k, 1, 0, &r.levelArt[1], nullptr, r.layoutWidth, r.layoutHeight), r.objectCode};
+}
+
+const std::vector<GameRom>& allGames() {
+  static const std::vector<GameRom> games = {sonic1Files(), sonic2Files(), sonic3kFiles()};
+  return games;
+}
+
+ObjectCodeLayout layoutOf(const GameRom& g) {
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(g.gameType, g.game == Game::sonic3k ? 1 : 0, l));
+  return l;
+}
+
+MappingFormat formatOf(Game game) {
+  return game == Game::sonic1 ? MappingFormat::sonic1 : game == Game::sonic2 ? MappingFormat::sonic2
+                                                                              : MappingFormat::sonic3k;
+}
+
+// A level of one game open in process, with only the entries a test puts.
+class ObjectPictureTest : public ProgramTest {
+ protected:
+  void open(const GameRom& g, const Bytes* rom = nullptr) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom ? *rom : g.rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, g.state));
+    GameType = g.gameType;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
+  void putObject(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
+    levelObjects[objectCount++] = {x, y, id, subtype, 0, 0};
+  }
+  void putRing(int32_t x, int32_t y) { levelObjects[objectCount + ringCount++] = {x, y, 0, 0, 0, 0}; }
+  // The frame after drawing one priority's pieces over colour 0.
+  void drawPass(int plane) {
+    clearFrame(0);
+    DrawObjectSprites(plane);
+  }
+  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
+};
+
+// Where the fixture's frames put known pixels: the object at screen
+// (100, 100), its art tile word 0x2200 (line 1, tile 0x200); object tile k
+// has 1 at its pixel (0, 0), 0 at (7, 7) and 2 + k % 13 elsewhere.
+struct Probe {
+  int x, y, plane, colour;
+};
+// Frame 1: a 3 x 2 piece at (-12, -16) from tile 4; a 1 x 1 piece at
+// (12, -8), tile 10, flipped across and in line 3; a 2 x 1 piece at
+// (-8, 8), tile 11, flipped upside down, high priority.
+constexpr Probe kFrame1Plain[] = {
+    {88, 84, 0, 17},   {89, 85, 0, 16 + 6},  {95, 91, 0, 0},      {88, 92, 0, 17},  {96, 84, 0, 17},
+    {97, 85, 0, 16 + 8}, {105, 85, 0, 16 + 10}, {119, 92, 0, 49},  {118, 93, 0, 48 + 12}, {112, 99, 0, 0},
+    {92, 115, 0, 0},   {92, 115, 1, 17},     {93, 114, 1, 16 + 13}, {101, 114, 1, 16 + 14}, {88, 84, 1, 0},
+};
+// The entry flipped across: the pieces' places mirrored, their flips toggled.
+constexpr Probe kFrame1Across[] = {
+    {111, 84, 0, 17}, {88, 91, 0, 0}, {94, 85, 0, 16 + 10}, {80, 92, 0, 49}, {92, 115, 1, 16 + 14}, {107, 115, 1, 17},
+};
+// The entry flipped upside down.
+constexpr Probe kFrame1UpsideDown[] = {
+    {88, 115, 0, 17}, {92, 84, 1, 17}, {88, 84, 0, 0},
+};
+
+void expectProbes(const Probe* probes, size_t n, const char* what) {
+  for (int plane = 0; plane < 2; ++plane) {
+    clearFrame(0);
+    DrawObjectSprites(plane);
+    for (size_t i = 0; i < n; ++i) {
+      if (probes[i].plane != plane) continue;
+      EXPECT_EQ(FrameBuffer[kScreenWidth * probes[i].y + probes[i].x], probes[i].colour)
+          << what << ": (" << probes[i].x << ", " << probes[i].y << ") plane " << plane;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ObjectCodeWalkTest, EachRecognisedFormGivesItsValuesAndTheUnrecognisedNone) {
+  for (const GameRom& g : allGames()) {
+    const ObjectCodeLayout l = layoutOf(g);
+    int found = 0, unrecognised = 0;
+    for (int id = l.firstId; id < 256; ++id) {
+      const ObjectCodeFacts& facts = g.code.ids[id];
+      const ObjectArt a = findObjectArt(g.rom, l, id);
+      SCOPED_TRACE(std::to_string(int(g.game)) + " id " + std::to_string(id));
+      EXPECT_EQ(a.code, facts.code);
+      if (facts.form == CodeForm::unrecognised) {
+        EXPECT_FALSE(a.found);
+        ++unrecognised;
+        continue;
+      }
+      ASSERT_TRUE(a.found);
+      ++found;
+      EXPECT_EQ(a.mappings, facts.mappings);
+      EXPECT_EQ(a.artTile, facts.artTile);
+      EXPECT_EQ(a.frameFromSubtype, facts.form == CodeForm::subtypeFrame);
+      if (facts.form != CodeForm::subtypeFrame) {
+        EXPECT_EQ(a.frame, facts.frame);
+      }
+    }
+    EXPECT_GT(found, 150);
+    EXPECT_GT(unrecognised, 40);
+  }
+  // The forms all appear: the attribute table in "sonic 3k", the shared
+  // code behind a branch in the others.
+  EXPECT_EQ(allGames()[2].code.ids[3].form, CodeForm::attributes);
+  EXPECT_EQ(allGames()[1].code.ids[3].form, CodeForm::branch);
+  EXPECT_EQ(allGames()[1].code.ids[0x25].form, CodeForm::ring);
+}
+
+TEST(ObjectCodeWalkTest, MappingFramesOfEachFormatReadWithTheirSizesFlipsAndOffsets) {
+  for (const GameRom& g : allGames())
+    for (int frame = 0; frame < 3; ++frame) {
+      std::vector<SpritePiece> pieces;
+      ASSERT_TRUE(readMappingFrame(g.rom, g.code.mappings, frame, formatOf(g.game), pieces));
+      const std::vector<FixturePiece> expected = fixtureFrame(frame);
+      ASSERT_EQ(pieces.size(), expected.size());
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        EXPECT_EQ(pieces[k].x, expected[k].x);
+        EXPECT_EQ(pieces[k].y, expected[k].y);
+        EXPECT_EQ(pieces[k].width, expected[k].width);
+        EXPECT_EQ(pieces[k].height, expected[k].height);
+        EXPECT_EQ(pieces[k].tile, expected[k].tile);
+      }
+    }
+}
+
+TEST(ObjectCodeWalkTest, SonicThreeAndKnucklesTakesTheTableOfTheZonesHalf) {
+  const struct {
+    uint32_t zone, table;
+  } kCases[] = {{0, 0x94EA2}, {6, 0x94EA2}, {7, 0x952A2}, {0x0D, 0x952A2},
+                {0x0E, 0x94EA2}, {0x15, 0x94EA2}, {0x16, 0x952A2}};
+  for (const auto& c : kCases) {
+    ObjectCodeLayout l;
+    ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, c.zone, l));
+    EXPECT_EQ(l.table, c.table) << c.zone;
+    EXPECT_EQ(l.firstId, 0);
+  }
+  ObjectCodeLayout l;
+  EXPECT_FALSE(objectCodeLayoutFor(kGameSonic1Jap, 0, l));
+  EXPECT_FALSE(objectCodeLayoutFor(kGameSonic3, 0, l));
+  EXPECT_FALSE(objectCodeLayoutFor(kGameSonicCd, 0, l));
+}
+
+// Small images cut exactly where the damage is, so that a read past the end
+// is one past the buffer (AddressSanitizer sees it).
+TEST(ObjectCodeWalkTest, DamagedCodeAndMappingsGiveNothingAndStayInsideTheImage) {
+  const ObjectCodeLayout l{0x10, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2};
+  auto image = [](std::vector<uint16_t> words) {
+    Bytes b;
+    for (uint16_t w : words) {
+      b.push_back(uint8_t(w >> 8));
+      b.push_back(uint8_t(w));
+    }
+    return b;
+  };
+  // Table at 0x10, id 1's long at 0x10: code at 0x14.
+  const Bytes cutInstruction = image({0, 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0014, 0x217C, 0x0001});
+  EXPECT_FALSE(findObjectArt(cutInstruction, l, 1).found);
+  const Bytes pointerOutside = image({0, 0, 0, 0, 0, 0, 0, 0, 0x0010, 0x0000});
+  EXPECT_FALSE(findObjectArt(pointerOutside, l, 1).found);
+  EXPECT_FALSE(findObjectArt(pointerOutside, l, 2).found);  // the table itself runs past the end
+  // A branch out of the image, after the values were set, keeps them.
+  const Bytes branchOut = image({0, 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0014, 0x217C, 0x0000, 0x0000, 0x0004, 0x317C,
+                                 0x2200, 0x0002, 0x6000, 0x7FF0});
+  const ObjectArt kept = findObjectArt(branchOut, l, 1);
+  EXPECT_TRUE(kept.found);
+  EXPECT_EQ(kept.artTile, 0x2200);
+  // Mappings pointing past the image are not a picture.
+  const Bytes mappingsOutside = image({0, 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0014, 0x217C, 0x0001, 0x0000, 0x0004,
+                                       0x317C, 0x2200, 0x0002, 0x4E75});
+  EXPECT_FALSE(findObjectArt(mappingsOutside, l, 1).found);
+  // A routine that jumps to itself ends the walk.
+  const Bytes loop = image({0, 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0014, 0x60FE});
+  EXPECT_FALSE(findObjectArt(loop, l, 1).found);
+
+  std::vector<SpritePiece> pieces;
+  // A frame whose count runs past the image: 2 pieces, one there.
+  const Bytes countPast = image({0x0002, 0x0002, 0xF803, 0x0000, 0x0000, 0xFFF8});
+  EXPECT_FALSE(readMappingFrame(countPast, 0, 0, MappingFormat::sonic2, pieces));
+  EXPECT_TRUE(pieces.empty());
+  const Bytes onePiece = image({0x0002, 0x0001, 0xF803, 0x0000, 0x0000, 0xFFF8});
+  EXPECT_TRUE(readMappingFrame(onePiece, 0, 0, MappingFormat::sonic2, pieces));
+  EXPECT_EQ(pieces.size(), 1u);
+  EXPECT_FALSE(readMappingFrame(onePiece, 0, 3, MappingFormat::sonic2, pieces));  // the offset's word is past the end
+  const Bytes offsetOutside = image({0x7F00});
+  EXPECT_FALSE(readMappingFrame(offsetOutside, 0, 0, MappingFormat::sonic3k, pieces));
+  const Bytes offsetBefore = image({0xFFF0});
+  EXPECT_FALSE(readMappingFrame(offsetBefore, 0, 0, MappingFormat::sonic1, pieces));
+  const Bytes tooMany = image({0x0002, 0x0051});
+  EXPECT_FALSE(readMappingFrame(tooMany, 0, 0, MappingFormat::sonic3k, pieces));
+  // "sonic 1" counts in a byte and keeps x in a byte.
+  const Bytes sonic1 = {0x00, 0x02, 0x01, 0xF0, 0x05, 0x80, 0x10, 0xF4};
+  ASSERT_TRUE(readMappingFrame(sonic1, 0, 0, MappingFormat::sonic1, pieces));
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].y, -16);
+  EXPECT_EQ(pieces[0].x, -12);
+  EXPECT_EQ(pieces[0].width, 2);
+  EXPECT_EQ(pieces[0].height, 2);
+  EXPECT_EQ(pieces[0].tile, 0x8010);
+}
+
+TEST_F(ObjectPictureTest, EachGameDrawsItsObjectsPiecesWhereTheConsoleWould) {
+  for (const GameRom& g : allGames()) {
+    open(g);
+    SCOPED_TRACE(int(g.game));
+    // id 5: immediates, frame 1.
+    const int32_t across = g.game == Game::sonic1 ? 0x4000 : 0x2000, down = across << 1;
+    putObject(100, 100, 5);
+    expectProbes(kFrame1Plain, std::size(kFrame1Plain), "plain");
+    levelObjects[0].y = across | 100;
+    expectProbes(kFrame1Across, std::size(kFrame1Across), "across");
+    levelObjects[0].y = down | 100;
+    expectProbes(kFrame1UpsideDown, std::size(kFrame1UpsideDown), "upside down");
+    // id 2: the frame is the subtype; frame 2 is a 1 x 4 piece flipped both
+    // ways in line 2, from tile 12.
+    levelObjects[0] = {100, 100, 2, 2, 0, 0};
+    drawPass(0);
+    EXPECT_EQ(pixel(103, 115), 32 + 1);
+    EXPECT_EQ(pixel(97, 85), 32 + 2 + 15 % 13);
+    // id 4: unrecognised code, no picture.
+    levelObjects[0].id = 4;
+    drawPass(0);
+    EXPECT_EQ(pixel(103, 115), 0);
+    EXPECT_EQ(objectArtOf(4), nullptr);
+    // Scrolled and clipped: the object 12 pixels left of the screen shows
+    // only what reaches into it.
+    levelObjects[0] = {100, 100, 5, 0, 0, 0};
+    ScrollPosition = {100, 0};
+    drawPass(0);
+    EXPECT_EQ(pixel(19, 92), 49);
+    EXPECT_EQ(pixel(4, 84), 17);  // column 2 of the wide piece
+    ScrollPosition = {0, 0};
+  }
+}
+
+TEST_F(ObjectPictureTest, RingListsDrawRingsAndSonic2RowsAndColumnsOfThem) {
+  open(allGames()[1]);
+  putRing(40, 0x1000 | 50);  // two in a row
+  putRing(200, 0x8000 | 0x2000 | 50);  // three in a column
+  drawPass(0);
+  // Ring frame 0: a 2 x 2 piece at (-8, -8) from tile 0, line 1.
+  EXPECT_EQ(pixel(32, 42), 17);
+  EXPECT_EQ(pixel(32 + 0x18, 42), 17);
+  EXPECT_EQ(pixel(32 + 0x30, 42), 0);
+  EXPECT_EQ(pixel(192, 42 + 0x30), 17);
+  EXPECT_EQ(pixel(192, 42 + 0x48), 0);
+  EXPECT_EQ(pixel(201, 43), 16 + 2 + 2 % 13);  // column 1 of the piece: tile 2
+
+  open(allGames()[2]);
+  putRing(40, 0x1000 | 50);  // "sonic 3k" rings stand alone
+  drawPass(0);
+  EXPECT_EQ(pixel(32, 42), 17);
+  EXPECT_EQ(pixel(32 + 0x18, 42), 0);
+}
+
+TEST_F(ObjectPictureTest, DamagedTablesLeaveTheMarkerAndNothingIsDrawn) {
+  const GameRom& g = allGames()[1];
+  // id 5's mappings lie at the image's last four bytes: frame 1's offset
+  // (2) names a count of 2 whose pieces would lie past the end.
+  Bytes rom = g.rom;
+  ASSERT_EQ(get16(rom, g.code.ids[5].code + 4), 0x217Cu);
+  put32(rom, g.code.ids[5].code + 6, uint32_t(rom.size() - 4));
+  put16(rom, rom.size() - 2, 2);
+  // id 10's table entry points past the image.
+  put32(rom, 0x1600C + 4 * (10 - 1), 0x00FFFFF0);
+  open(g, &rom);
+  putObject(100, 100, 5);
+  EXPECT_EQ(objectArtOf(5), nullptr);
+  EXPECT_EQ(objectArtOf(10), nullptr);
+  EXPECT_NE(objectArtOf(0x25), nullptr);  // the ring's frame 0 is whole
+  for (int plane = 0; plane < 2; ++plane) {
+    drawPass(plane);
+    for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(FrameBuffer[i], 0) << i;
+  }
+}
+
+TEST_F(ObjectPictureTest, PicturesBelongToTheLevelTheyWereFoundFor) {
+  open(allGames()[1]);
+  EXPECT_NE(objectArtOf(5), nullptr);
+  GameType = kGameSonicCd;  // a "sonic cd" level opened over it
+  EXPECT_EQ(objectArtOf(5), nullptr);
+  EXPECT_EQ(ringArt(), nullptr);
+  GameType = kGameSonic2;
+  // "sonic 1" ids keep a flag of their own in bit 7.
+  open(allGames()[0]);
+  EXPECT_EQ(objectArtOf(0x85), objectArtOf(0x05));
+  EXPECT_NE(objectArtOf(0x05), nullptr);
+  EXPECT_EQ(ringArt(), nullptr);
+}
+
+TEST_F(ObjectPictureTest, TheLevelPictureWithObjectsIsTheMapViewWithTheirPieces) {
+  open(allGames()[1]);
+  putObject(0x150, 0x120, 5);
+  putRing(0x180, 0x120);
+  LevelPicture picture;
+  ASSERT_TRUE(drawLevelPicture(picture, {}, true));
+  ScrollPosition = {0x100, 0x100};
+  clearFrame(0);
+  DrawMapView(0);
+  DrawObjectSprites(0);
+  DrawMapView(1);
+  DrawObjectSprites(1);
+  int differs = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    ASSERT_EQ(std::memcmp(FrameBuffer + kScreenWidth * y, &picture.pixels[size_t(0x100 + y) * 0x4000 + 0x100],
+                          kScreenWidth),
+              0)
+        << "row " << y;
+  }
+  LevelPicture plain;
+  ASSERT_TRUE(drawLevelPicture(plain));
+  for (size_t i = 0; i < plain.pixels.size(); ++i) differs += plain.pixels[i] != picture.pixels[i];
+  EXPECT_GT(differs, 50);
+  EXPECT_LT(differs, 2000);
+}
