@@ -367,3 +367,43 @@ TEST_F(ObjectPictureTest, TheLevelPictureWithObjectsIsTheMapViewWithTheirPieces)
   EXPECT_GT(differs, 50);
   EXPECT_LT(differs, 2000);
 }
+
+TEST_F(ObjectPictureTest, KaveltoolListsEveryEntryWithItsPictureAndRendersThem) {
+  std::string error;
+  ASSERT_TRUE(writeDemoLevel(folder.path().string(), error)) << error;
+  ASSERT_EQ(runKaveltool("objects demo.bin demo.gs0 --game 'sonic 2'"), 0) << fileText("err.txt");
+  const std::string out = fileText("out.txt");
+  const Sonic2Rom rom = buildSonic2Rom(1);
+  // Every entry on a line: the header, the objects, the rings, the start.
+  size_t lines = 0;
+  for (char c : out) lines += c == '\n';
+  EXPECT_EQ(lines, 1 + rom.objects[0][0].size() + rom.rings[0][0].size() + 1);
+  for (size_t i = 0; i < rom.objects[0][0].size(); ++i) {
+    const Thing& t = rom.objects[0][0][i];
+    const ObjectCodeFacts& facts = rom.objectCode.ids[t.id];
+    char begin[64], picture[48];
+    std::snprintf(begin, sizeof begin, "%-5zu object %02x %02x      0x%04X 0x%04X ", i, t.id, t.subtype, t.x, t.y);
+    if (facts.form == CodeForm::unrecognised)
+      std::snprintf(picture, sizeof picture, " -        -      -\n");
+    else
+      std::snprintf(picture, sizeof picture, " 0x%06X 0x%04X %02x\n", facts.mappings, facts.artTile,
+                    facts.form == CodeForm::subtypeFrame ? t.subtype : facts.frame);
+    const size_t at = out.find(begin);
+    ASSERT_NE(at, std::string::npos) << begin << "\n" << out;
+    EXPECT_EQ(out.compare(out.find('\n', at) - std::strlen(picture) + 1, std::strlen(picture), picture), 0)
+        << out.substr(at, 100);
+  }
+  const auto named = [](const std::string& name) { return name + std::string(33 - name.size(), ' '); };
+  EXPECT_NE(out.find(" ring   -  -       "), std::string::npos);
+  EXPECT_NE(out.find(named("sonic start") + "-        -      -\n"), std::string::npos);
+  EXPECT_NE(out.find(named("ring") + "0x037000 0x2200 00\n"), std::string::npos);
+
+  ASSERT_EQ(runKaveltool("render demo.bin demo.gs0 --game 'sonic 2' --objects with.pcx"), 0) << fileText("err.txt");
+  ASSERT_EQ(runKaveltool("render demo.bin demo.gs0 --game 'sonic 2' without.pcx"), 0) << fileText("err.txt");
+  EXPECT_NE(fileBytes("with.pcx"), fileBytes("without.pcx"));
+  // The level built from the ROM image alone finds the same pictures.
+  ASSERT_EQ(runKaveltool("objects demo.bin --game 'sonic 2' --zone 0 --act 0"), 0) << fileText("err.txt");
+  EXPECT_EQ(fileText("out.txt"), out);
+  EXPECT_EQ(runKaveltool("objects demo.bin --game 'sonic 2'"), 2);
+  EXPECT_EQ(runKaveltool("objects demo.bin demo.gs0 --game 'sonic 9'"), 1);
+}

@@ -4,5 +4,6 @@
 
 int renderCommand(int argc, char** argv);
 int infoCommand(int argc, char** argv);
+int objectsCommand(int argc, char** argv);
 int romCheckCommand(int argc, char** argv);
 int levelStateCommand(int argc, char** argv);

@@ -4,6 +4,7 @@
 //   kaveltool kos-encode IN OUT
 //   kaveltool info ROM STATE --game NAME
 //   kaveltool level-state ROM --game NAME --zone Z --act A OUT
+//   kaveltool objects ROM STATE --game NAME
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -46,6 +47,8 @@ const char* const kUsage =
     "  level-state ROM --game NAME --zone Z --act A OUT\n"
     "                                   the level's memory, built from the ROM image, as a\n"
     "                                   save state file (no emulator can run it)\n"
+    "  objects ROM STATE --game NAME    the level's entries and the pictures found for them\n"
+    "                                   (also with --zone Z --act A instead of STATE)\n"
     "  rom-check ROM                    check the header's checksum and end address\n"
     "\n"
     "kaveltool COMMAND --help tells more.\n";
@@ -154,6 +157,7 @@ int runCommand(int argc, char** argv) {
   if (command == "kos-encode") return encodeCommand(argc - 2, argv + 2);
   if (command == "render") return renderCommand(argc - 2, argv + 2);
   if (command == "info") return infoCommand(argc - 2, argv + 2);
+  if (command == "objects") return objectsCommand(argc - 2, argv + 2);
   if (command == "rom-check") return romCheckCommand(argc - 2, argv + 2);
   if (command == "level-state") return levelStateCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "kaveltool: unknown command '%s'\n", command.c_str());

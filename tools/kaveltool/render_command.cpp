@@ -24,8 +24,8 @@
 namespace {
 
 const char* const kRenderHelp =
-    "usage: kaveltool render ROM STATE --game NAME OUT\n"
-    "       kaveltool render ROM --game NAME --zone Z --act A OUT\n"
+    "usage: kaveltool render ROM STATE --game NAME [--objects] OUT\n"
+    "       kaveltool render ROM --game NAME --zone Z --act A [--objects] OUT\n"
     "       kaveltool render GAMEFOLDER --game \"sonic cd\" --level N --act N --time T\n"
     "                        [--release oem|dx] [--home FOLDER] OUT\n"
     "\n"
@@ -33,7 +33,10 @@ const char* const kRenderHelp =
     "was taken in, as the object editor shows it (low-priority tiles, then\n"
     "high-priority ones), or of zone Z act A opened from the ROM image alone\n"
     "(numbered from 0 as the game numbers them), into one picture of the level's extent in pixels,\n"
-    "with the level's colours. OUT ending in .png writes a PNG, ending in .pcx\n"
+    "with the level's colours. With --objects the objects and rings are drawn\n"
+    "too, each with the picture its own code in the ROM image sets (as\n"
+    "\"kaveltool objects\" lists them), between and over the planes as their\n"
+    "tiles' priority says. OUT ending in .png writes a PNG, ending in .pcx\n"
     "a 256-colour PCX as the editor's screenshots are written.\n"
     "\n"
     "NAME is the game as the open dialog names it, or its number:\n"
@@ -128,6 +131,7 @@ struct RenderArguments {
   int zone = -1;
   bool actGiven = false;
   bool help = false;
+  bool objects = false;
 };
 
 // False on wrong use.
@@ -138,6 +142,8 @@ bool parseArguments(int argc, char** argv, RenderArguments& a) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--help" || arg == "-h") {
       a.help = true;
+    } else if (arg == "--objects") {
+      a.objects = true;
     } else if (arg == "--game" && hasValue) {
       a.gameName = argv[++i];
     } else if (arg == "--zone" && hasValue) {
@@ -202,7 +208,8 @@ int renderCommand(int argc, char** argv) {
   LevelPicture picture;
   Progress progress(mapExtentX, mapExtentY);
   const std::string size = std::to_string(mapExtentX) + " x " + std::to_string(mapExtentY) + " pixels";
-  if (!drawLevelPicture(picture, [&progress](int32_t done, int32_t height) { progress.rows(done, height); })) {
+  const auto rows = [&progress](int32_t done, int32_t height) { progress.rows(done, height); };
+  if (!drawLevelPicture(picture, rows, a.objects)) {
     if (mapExtentX > 0 && mapExtentY > 0) return fail("the level is too large to draw in one picture (" + size + ")");
     return fail(std::string("level ") + levelId + " has no layout to draw (" + size + ")");
   }
