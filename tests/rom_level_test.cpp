@@ -106,7 +106,14 @@ TEST_F(RomLevelTest, DamagedImagesAreRefusedWithTheReasonAndTheOpenLevelIsKept) 
       {"stream that does not unpack",
        [&good](Bytes& b) { std::fill_n(b.begin() + good.blocks[2].offset, good.blocks[2].packedLength, 0); },
        "the blocks at"},
-      {"cue list running off the image", [](Bytes& b) { put16(b, kSonic2CueTable + 2 * 0x0A, 0xFFF0); },
+      {"cue list running off the image",
+       [](Bytes& b) {
+         // One entry, whose art lies past the image's end (set here, so that
+         // the case does not hang on what the bytes there happen to be).
+         put16(b, kSonic2CueTable + 2 * 0x0A, 0xFFF0);
+         put16(b, kSonic2CueTable + 0xFFF0, 0);
+         put32(b, kSonic2CueTable + 0xFFF2, 0x00FFFFF0);
+       },
        "outside the rom image"},
       {"no code loads the cue table", [](Bytes& b) { std::fill_n(b.begin() + 0x1000, 20, 0); },
        "no code in the rom image loads a pattern load cue table"},
