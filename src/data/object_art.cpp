@@ -55,6 +55,46 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   return true;
 }
 
+// Where frame `frame` of a mapping table starts, or false when its offset
+// word lies outside the image.
+bool frameStart(const Reader& r, uint32_t mappings, int frame, int64_t& at) {
+  const int64_t entry = int64_t(mappings) + 2 * int64_t(frame);
+  if (frame < 0 || !r.holds(entry, 2)) return false;
+  at = int64_t(mappings) + int16_t(r.read16(entry));
+  return true;
+}
+
+// Every subtype's frame, each frame the table names read once. Subtypes
+// past the object's frames read damaged frames and keep the marker; the
+// object has a picture when any subtype has one.
+void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, LevelObjectArt& entry) {
+  const Reader r{rom};
+  struct Seen {
+    int64_t at;
+    int16_t index;
+  };
+  std::vector<Seen> seen;
+  entry.frameOfSubtype.assign(256, -1);
+  for (int s = 0; s < 256; ++s) {
+    int64_t at = 0;
+    if (!frameStart(r, entry.art.mappings, s, at)) continue;
+    const auto known = std::find_if(seen.begin(), seen.end(), [at](const Seen& k) { return k.at == at; });
+    if (known != seen.end()) {
+      entry.frameOfSubtype[size_t(s)] = known->index;
+      continue;
+    }
+    SpriteFrame f;
+    int16_t index = -1;
+    if (readFrame(rom, entry.art, s, format, f)) {
+      index = int16_t(entry.frames.size());
+      entry.frames.push_back(std::move(f));
+    }
+    seen.push_back({at, index});
+    entry.frameOfSubtype[size_t(s)] = index;
+  }
+  entry.drawable = !entry.frames.empty();
+}
+
 // The list's id as the pointer table counts it: "sonic 1" keeps a flag of
 // its own in bit 7.
 int tableIdOf(int32_t listId) { return GameType == kGameSonic1Usa ? int(listId & 0x7F) : int(listId & 0xFF); }
@@ -86,9 +126,8 @@ bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame
                       std::vector<SpritePiece>& pieces) {
   pieces.clear();
   const Reader r{rom};
-  const int64_t entry = int64_t(mappings) + 2 * int64_t(frame);
-  if (frame < 0 || !r.holds(entry, 2)) return false;
-  const int64_t at = int64_t(mappings) + int16_t(r.read16(entry));
+  int64_t at = 0;
+  if (!frameStart(r, mappings, frame, at)) return false;
   const bool byteCount = format == MappingFormat::sonic1;
   if (!r.holds(at, byteCount ? 1 : 2)) return false;
   const int count = byteCount ? r.read8(at) : r.read16(at);
@@ -121,11 +160,7 @@ void findLevelObjectArt() {
       entry.drawable = readFrame(rom, entry.art, entry.art.frame, layout.format, entry.frame);
       continue;
     }
-    // Subtypes past the object's frames read damaged frames and keep the
-    // marker; the object has a picture when any subtype has one.
-    entry.bySubtype.resize(256);
-    for (int s = 0; s < 256; ++s)
-      entry.drawable |= readFrame(rom, entry.art, s, layout.format, entry.bySubtype[size_t(s)]);
+    readSubtypeFrames(rom, layout.format, entry);
   }
   c.game = GameType;
 }
@@ -145,8 +180,9 @@ const LevelObjectArt* objectArtOf(int32_t listId) {
 const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
   const LevelObjectArt* art = objectArtOf(listId);
   if (!art) return nullptr;
-  const SpriteFrame& f = art->art.frameFromSubtype ? art->bySubtype[size_t(subtype & 0xFF)] : art->frame;
-  return f.read ? &f : nullptr;
+  if (!art->art.frameFromSubtype) return art->frame.read ? &art->frame : nullptr;
+  const int16_t index = art->frameOfSubtype[size_t(subtype & 0xFF)];
+  return index < 0 ? nullptr : &art->frames[size_t(index)];
 }
 
 const LevelObjectArt* ringArt() {

@@ -75,7 +75,10 @@ struct LevelObjectArt {
   bool drawable = false;               // found, and its frame read whole (or, when the
                                        // subtype chooses the frame, at least one)
   SpriteFrame frame;                   // the frame drawn, when it is fixed
-  std::vector<SpriteFrame> bySubtype;  // 256 frames, when the subtype chooses it
+  // When the subtype chooses the frame: the frames the subtypes name, each
+  // read once, and each subtype's index into them (-1: a damaged frame).
+  std::vector<SpriteFrame> frames;
+  std::vector<int16_t> frameOfSubtype;
 };
 
 // Finds the pictures of every id for the open level (GameType, zone,
