@@ -166,3 +166,283 @@ TEST_F(RomLevelTest, Sonic2LevelFromTheRomSavesItsLayoutIntoTheImageOnlyAndOpens
   ASSERT_EQ(openRomLevel(4, 0), 1) << levelSetUpDetail();
   EXPECT_EQ(slotBytes(stateSlot)[si::kSonic2Layout + 3], cell);
 }
+
+namespace {
+
+int32_t tileAt(uint32_t tile) { return si::kVideoRam + int32_t(32 * tile); }
+
+}  // namespace
+
+TEST_F(RomLevelTest, Sonic2CueArtLandsWhereTheGameLeavesItWhenTheLevelStarts) {
+  const Sonic2Rom rom = buildSonic2Rom();
+  openRom(kGameSonic2, rom.bytes);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  const auto& first = rom.cues[0x08 + 13];
+  // The zone's first list: one entry under the level art, one past it.
+  EXPECT_EQ(stateBytes(tileAt(0x10), 128), range(rom.art[13].unpacked, 32 * 0x10, 128));
+  EXPECT_EQ(stateBytes(int32_t(first[1].stateOffset), first[1].tiles.size()), first[1].tiles);
+  EXPECT_EQ(stateBytes(tileAt(0x480), rom.cues[1][0].tiles.size()), rom.cues[1][0].tiles);
+  // The second list is only queued when the level starts.
+  EXPECT_EQ(stateBytes(tileAt(0x340), 96), Bytes(96, 0));
+}
+
+TEST_F(RomLevelTest, Sonic1LevelOpensWithEveryLoadWhereTheGamePutsIt) {
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  openRom(kGameSonic1Usa, rom.bytes());
+  ASSERT_EQ(openRomLevel(2, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(openRomLevelRecord().recognition, RomRecognition::knownImage);
+  EXPECT_STREQ(levelId, "0201");
+  EXPECT_EQ(stateBytes(si::kCurrentZone, 2), (Bytes{2, 1}));
+  const Bytes& art = rom.levelArt[2].unpacked;
+  EXPECT_EQ(stateBytes(tileAt(0), art.size()), art);
+  EXPECT_EQ(stateBytes(tileAt(0x400), rom.cueArt[8][1].unpacked.size()), rom.cueArt[8][1].unpacked);
+  EXPECT_EQ(stateBytes(tileAt(0x480), rom.cueArt[9][0].unpacked.size()), rom.cueArt[9][0].unpacked);
+  // The title card, the explosion and the animals: later loads over earlier ones.
+  EXPECT_EQ(stateBytes(tileAt(0x580), 16 * 32), range(rom.titleCard.unpacked, 0, 16 * 32));
+  EXPECT_EQ(stateBytes(tileAt(0x590), 18 * 32), rom.cueArt[0x15 + 2][0].unpacked);
+  EXPECT_EQ(stateBytes(tileAt(0x5A2), 14 * 32), range(rom.cueArt[2][0].unpacked, 2 * 32, 14 * 32));
+  EXPECT_EQ(stateBytes(si::kSonic1Blocks, rom.blocks[2].unpacked.size()), rom.blocks[2].unpacked);
+  EXPECT_EQ(stateBytes(si::kSonic1Chunks + si::kSonic1ChunkBytes, rom.chunks[2].unpacked.size()),
+            rom.chunks[2].unpacked);
+  const uint32_t layout = rom.base.layoutOffsets[2][1];
+  EXPECT_EQ(stateBytes(si::kSonic1Layout, 40), range(rom.bytes(), layout + 2, 40));
+  EXPECT_EQ(stateBytes(si::kSonic1Layout + 0x40, 40), range(rom.bytes(), layout + 2, 40));  // the background
+  // Frame 0 of the lava, the torch and the magma's four strips.
+  for (int k : {0, 1}) {
+    const PlainArt& a = rom.animatedArt[2][size_t(k)];
+    EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes);
+  }
+  const Bytes& magma = rom.animatedArt[2][2].bytes;
+  for (int i = 0; i < 4; ++i)
+    for (int row : {0, 17, 31})
+      EXPECT_EQ(stateBytes(tileAt(0x2D2) + 128 * i + 4 * row, 4), range(magma, size_t(16 * row + 4 * i), 4));
+  EXPECT_EQ(stateBytes(ram(0xFB00), 32), range(rom.bytes(), 0x2388, 32));
+  EXPECT_EQ(stateBytes(ram(0xFB20), 96), range(rom.bytes(), 0x24E8, 96));
+  EXPECT_EQ(objectCount, int(rom.base.objects[2][1].size()));
+}
+
+TEST_F(RomLevelTest, Sonic1ScrapBrain3AndTheLabyrinthTakeTheirOwnAndUnderwaterColours) {
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  openRom(kGameSonic1Usa, rom.bytes());
+  ASSERT_EQ(openRomLevel(1, 3), 1) << levelSetUpDetail();
+  EXPECT_STREQ(levelName, "scrap brain act 3");
+  EXPECT_EQ(stateBytes(ram(0xFB20), 96), range(rom.bytes(), 0x2748, 96));
+  EXPECT_EQ(stateBytes(ram(0xFA80), 32), range(rom.bytes(), 0x2848, 32));  // Sonic's underwater line over 0x0D's
+  EXPECT_EQ(stateBytes(ram(0xFAA0), 96), range(rom.bytes(), 0x27C8, 96));
+  ASSERT_EQ(openRomLevel(0, 0), 1) << levelSetUpDetail();
+  for (const PlainArt& a : rom.animatedArt[0]) EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes);
+  ASSERT_EQ(openRomLevel(5, 1), 1) << levelSetUpDetail();
+  const PlainArt& smoke = rom.animatedArt[5][0];
+  EXPECT_EQ(stateBytes(tileAt(0x448), smoke.bytes.size()), smoke.bytes);
+  EXPECT_EQ(stateBytes(tileAt(0x454), smoke.bytes.size()), smoke.bytes);
+  EXPECT_EQ(stateBytes(ram(0xFB20), 96), range(rom.bytes(), 0x2668, 96));
+}
+
+TEST_F(RomLevelTest, Sonic3kLevelOpensWithItsLoadBlockCuesAnimatedArtAndColours) {
+  Sonic3kLevelRom rom = buildSonic3kLevelRom();
+  openRom(kGameSonic3k, rom.bytes());
+  ASSERT_EQ(openRomLevel(1, 0), 1) << levelSetUpDetail();
+  const Sonic3kLevelRom::Entry& e = rom.entries[2];
+  for (const RomStream* s : {&e.primaryArt, &e.secondaryArt, &e.primaryBlocks, &e.secondaryBlocks, &e.primaryChunks,
+                             &e.secondaryChunks})
+    EXPECT_EQ(stateBytes(int32_t(s->stateOffset), s->unpacked.size()), s->unpacked) << s->offset;
+  EXPECT_EQ(stateBytes(si::kSonic2Layout, 0x1000), range(rom.bytes(), rom.base.layoutOffsets[1][0], 0x1000));
+  EXPECT_EQ(layoutRowLength, rom.base.layoutWidth);
+  for (uint32_t id : {0x12u, 0x13u, 1u})
+    EXPECT_EQ(stateBytes(int32_t(rom.cueArt[id][0].stateOffset), rom.cueArt[id][0].unpacked.size()),
+              rom.cueArt[id][0].unpacked)
+        << id;
+  for (const PlainArt& a : rom.animatedArt[1][0])
+    EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes) << a.offset;
+  EXPECT_EQ(stateBytes(si::kSonic3Palette, 32), range(rom.bytes(), 0xA9000, 32));
+  EXPECT_EQ(stateBytes(si::kSonic3Palette + 32, 96), range(rom.bytes(), 0xA9160, 96));
+  EXPECT_EQ(objectCount, int(rom.base.objects[1][0].size()));
+
+  // Angel Island 1 takes entry 26 and the routine with background strips;
+  // marble garden loads neither its secondary chunks nor its first cues twice.
+  ASSERT_EQ(openRomLevel(0, 0), 1) << levelSetUpDetail();
+  for (const PlainArt& a : rom.animatedArt[0][0])
+    EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes) << a.offset;
+  ASSERT_EQ(openRomLevel(1, 1), 1) << levelSetUpDetail();
+  for (const PlainArt& a : rom.animatedArt[1][1])
+    EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes) << a.offset;
+  ASSERT_EQ(openRomLevel(2, 0), 1) << levelSetUpDetail();
+  const RomStream& chunks = rom.entries[4].primaryChunks;
+  EXPECT_EQ(stateBytes(si::kSonic2Chunks + int32_t(chunks.unpacked.size()), 128), Bytes(128, 0));
+  int cues = 0;
+  for (const RomSource& s : openRomLevelRecord().sources) cues += s.what.rfind("sonic 3k cue 0x14", 0) == 0;
+  EXPECT_EQ(cues, 1);
+}
+
+TEST_F(RomLevelTest, ImagesTheEditorDoesNotKnowAreReadThroughTheirCodeOrRefusedSayingWhatWasNotFound) {
+  Sonic1LevelRom s1 = buildSonic1LevelRom();
+  // A changed checksum and a grown image, as after a save: the code still
+  // points at the first release's tables.
+  Bytes saved = s1.bytes();
+  put16(saved, 0x18E, 0x1234);
+  saved.resize(0x80400, 0xFF);
+  openRom(kGameSonic1Usa, saved);
+  ASSERT_EQ(openRomLevel(0, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(openRomLevelRecord().recognition, RomRecognition::foundThroughCode);
+
+  struct Case {
+    const char* name;
+    uint32_t game;
+    Bytes image;
+    const char* reason;
+  } cases[] = {
+      {"sonic 1 without the code", kGameSonic1Usa, saved, "no code in it loads a level header table"},
+      {"sonic 1 with moved tables", kGameSonic1Usa, saved, "whose level header table lies at 0x1D700"},
+      {"sonic 3k of another revision", kGameSonic3k, buildSonic3kLevelRom().bytes(), "lock-on image the editor knows"},
+  };
+  std::fill_n(cases[0].image.begin() + 0x1E00, 12, 0);
+  put32(cases[1].image, 0x1E04, 0x1D700);
+  put16(cases[2].image, 0x20018E, 0xA8F3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openRom(c.game, c.image);
+    EXPECT_EQ(openRomLevel(0, 1), 0);
+    EXPECT_NE(std::string(levelSetUpDetail()).find(c.reason), std::string::npos) << levelSetUpDetail();
+  }
+}
+
+namespace {
+
+// Noise that no packer shrinks.
+Bytes noise(size_t length, uint32_t seed) {
+  Bytes b(length);
+  for (uint8_t& v : b) {
+    seed = seed * 1103515245u + 12345u;
+    v = uint8_t(seed >> 23);
+  }
+  return b;
+}
+
+}  // namespace
+
+TEST_F(RomLevelTest, Sonic1EditsOfEveryKindSaveIntoTheImageAndOpenAgain) {
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  openRom(kGameSonic1Usa, rom.bytes());
+  ASSERT_EQ(openRomLevel(2, 1), 1) << levelSetUpDetail();
+  const Bytes before = romBytes();
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  state[size_t(tileAt(5) + 3)] ^= 0x11;                  // level art (a cue's Nemesis stream)
+  state[size_t(tileAt(0x590) + 7)] ^= 0x22;              // the animals, over the title card
+  state[size_t(si::kSonic1Blocks + 8 * 3 + 1)] ^= 0x01;  // a block (Enigma)
+  state[size_t(si::kSonic1Chunks + si::kSonic1ChunkBytes + 2 * 5 + 1)] ^= 0x01;  // a chunk (Kosinski)
+  state[size_t(tileAt(0x2D2) + 128 * 2 + 4 * 3 + 1)] ^= 0x33;  // the magma's frame 0
+  state[size_t(si::kSonic1Layout + 2)] = 0x05;                // the layout
+  romImage()[size_t(levelPaletteOffset + 4)] ^= 0x02;         // a colour, as the tile editor writes it
+  levelObjects[0].x = uint16_t(levelObjects[0].x + 0x40);
+  const Bytes edited(state.begin(), state.end());
+  const uint16_t movedX = levelObjects[0].x;
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  // Streams nobody edited lie as they were, byte for byte.
+  for (const RomStream* s : {&rom.blocks[0], &rom.chunks[4], &rom.titleCard})
+    EXPECT_EQ(range(saved, s->offset, s->packedLength), range(before, s->offset, s->packedLength)) << s->offset;
+  EXPECT_EQ(romChecksum(saved), get16(saved, 0x18E));
+  EXPECT_EQ(get32(saved, 0x1A4), uint32_t(saved.size() - 1));
+
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic1Usa, saved);
+  ASSERT_EQ(openRomLevel(2, 1), 1) << levelSetUpDetail();
+  for (int32_t at : {tileAt(5) + 3, tileAt(0x590) + 7, si::kSonic1Blocks + 8 * 3 + 1,
+                     si::kSonic1Chunks + si::kSonic1ChunkBytes + 2 * 5 + 1, tileAt(0x2D2) + 128 * 2 + 4 * 3 + 1,
+                     si::kSonic1Layout + 2})
+    EXPECT_EQ(stateBytes(at, 1)[0], edited[size_t(at)]) << at;
+  // The title card under the animals keeps its own bytes.
+  EXPECT_EQ(range(saved, rom.titleCard.offset, rom.titleCard.packedLength),
+            range(before, rom.titleCard.offset, rom.titleCard.packedLength));
+  EXPECT_EQ(saved[size_t(levelPaletteOffset + 4)], uint8_t(before[size_t(levelPaletteOffset + 4)] ^ 0x02));
+  EXPECT_EQ(levelObjects[0].x, movedX);
+}
+
+TEST_F(RomLevelTest, Sonic1StreamGrownPastItsPlaceMovesToTheEndAndEveryPointerFollows) {
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  openRom(kGameSonic1Usa, rom.bytes());
+  ASSERT_EQ(openRomLevel(3, 0), 1) << levelSetUpDetail();
+  const Bytes before = romBytes();
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  // Blocks of noise: the Enigma stream grows far past its place.
+  const Bytes blocks = noise(rom.blocks[3].unpacked.size(), 7);
+  std::copy(blocks.begin(), blocks.end(), state.begin() + si::kSonic1Blocks);
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  const uint32_t pointer = get32(saved, rom.headerAt(3) + 4);
+  EXPECT_EQ(pointer >> 24, 5u + 2 * 3);  // the second cue id stays in the top byte
+  EXPECT_GE(pointer & 0xFFFFFF, 0x80000u);
+  EXPECT_GT(saved.size(), before.size());
+  EXPECT_EQ(get32(saved, 0x1A4), uint32_t(saved.size() - 1));
+  EXPECT_EQ(romChecksum(saved), get16(saved, 0x18E));
+  EXPECT_EQ(range(saved, rom.blocks[3].offset, rom.blocks[3].packedLength),
+            range(before, rom.blocks[3].offset, rom.blocks[3].packedLength));
+
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic1Usa, saved);
+  ASSERT_EQ(openRomLevel(3, 0), 1) << levelSetUpDetail();
+  EXPECT_EQ(openRomLevelRecord().recognition, RomRecognition::foundThroughCode);
+  EXPECT_EQ(stateBytes(si::kSonic1Blocks, blocks.size()), blocks);
+  // Another act of the zone reads the moved blocks through the same header.
+  ASSERT_EQ(openRomLevel(3, 2), 1) << levelSetUpDetail();
+  EXPECT_EQ(stateBytes(si::kSonic1Blocks, blocks.size()), blocks);
+}
+
+TEST_F(RomLevelTest, Sonic3kEditsSaveIntoTheImageAndAGrownStreamMovesIntoTheFreeSpace) {
+  Sonic3kLevelRom rom = buildSonic3kLevelRom();
+  openRom(kGameSonic3k, rom.bytes());
+  ASSERT_EQ(openRomLevel(1, 0), 1) << levelSetUpDetail();
+  const Sonic3kLevelRom::Entry& e = rom.entries[2];
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  const int32_t edits[] = {tileAt(3) + 5,                                          // primary art (Kosinski Moduled)
+                           int32_t(e.secondaryArt.stateOffset) + 9,                // secondary art
+                           int32_t(e.secondaryBlocks.stateOffset) + 1,             // secondary blocks
+                           si::kSonic2Chunks + 130,                                // primary chunks
+                           int32_t(rom.cueArt[0x13][0].stateOffset) + 2,           // a cue's Nemesis art
+                           int32_t(rom.animatedArt[1][0][0].stateOffset) + 6,      // an animation's frame 0
+                           si::kSonic3Palette + 32 + 6,                            // a colour of the zone
+                           si::kSonic3kLayoutRows + 1};                            // the layout
+  for (int32_t at : edits) state[size_t(at)] ^= 0x12;
+  // The primary blocks become noise: too long for their place.
+  const Bytes blocks = noise(e.primaryBlocks.unpacked.size(), 9);
+  std::copy(blocks.begin(), blocks.end(), state.begin() + int32_t(e.primaryBlocks.stateOffset));
+  const Bytes edited(state.begin(), state.end());
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  EXPECT_EQ(saved.size(), 0x400000u);
+  for (int index : {2, 3}) {  // both acts name the zone's blocks
+    const uint32_t pointer = get32(saved, Sonic3kLevelRom::entryAt(index) + 8);
+    EXPECT_EQ(pointer >> 24, e.palette);
+    EXPECT_GE(pointer & 0xFFFFFF, 0x1FF400u);
+    EXPECT_LT(pointer & 0xFFFFFF, 0x200000u);
+  }
+  EXPECT_EQ(get16(saved, 0x18E), 0xDFB3u);  // the image stays the one the editor knows
+
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic3k, saved);
+  ASSERT_EQ(openRomLevel(1, 0), 1) << levelSetUpDetail();
+  for (int32_t at : edits) EXPECT_EQ(stateBytes(at, 1)[0], edited[size_t(at)]) << at;
+  EXPECT_EQ(stateBytes(int32_t(e.primaryBlocks.stateOffset), blocks.size()), blocks);
+  ASSERT_EQ(openRomLevel(1, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(stateBytes(int32_t(e.primaryBlocks.stateOffset), blocks.size()), blocks);
+}
+
+TEST_F(RomLevelTest, Sonic3kStreamThatFitsNowhereRefusesTheSaveAndChangesNothing) {
+  Sonic3kLevelRom rom = buildSonic3kLevelRom();
+  openRom(kGameSonic3k, rom.bytes());
+  ASSERT_EQ(openRomLevel(0, 1), 1) << levelSetUpDetail();
+  const Bytes before = romBytes();
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  state[size_t(si::kSonic3kLayoutRows)] ^= 1;
+  levelObjects[0].x = uint16_t(levelObjects[0].x + 0x10);
+  const Bytes chunks = noise(rom.entries[1].primaryChunks.unpacked.size(), 11);
+  std::copy(chunks.begin(), chunks.end(), state.begin() + si::kSonic2Chunks);
+  EXPECT_EQ(writeBackLevel(), 0);
+  EXPECT_STREQ(saveFailureMessage(), "   SAVE FAILED, NO FILE WAS CHANGED   ");
+  EXPECT_NE(std::string(saveFailureDetail()).find("the primary chunks grew"), std::string::npos)
+      << saveFailureDetail();
+  EXPECT_TRUE(romBytes() == before);
+}
