@@ -1,13 +1,19 @@
 // The "sonic 2" level set-up at its largest: every zone's layouts, art,
 // blocks and chunks as large as their store entries (4, 64, 8 and 32 KB),
-// packed about as well as real level data packs. One core.
+// packed about as well as real level data packs. Then opening a level from
+// the ROM image alone, for each game, with its streams as large as the
+// game's memory holds them. One core.
 // Run: build/bench/level_setup_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "data/enigma.h"
 #include "data/kosinski.h"
+#include "data/kosinski_moduled.h"
+#include "data/nemesis.h"
+#include "data/rom_level.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
@@ -60,6 +66,74 @@ Bytes fullSizeImage(size_t& unpackedTotal) {
   return rom;
 }
 
+// Packs `unpacked` into `rom` at `at` (moved on, even) and gives its offset.
+uint32_t placeAt(Bytes& rom, size_t& at, const Bytes& packed) {
+  const uint32_t offset = uint32_t(at);
+  if (rom.size() < at + packed.size()) rom.resize(at + packed.size());
+  std::copy(packed.begin(), packed.end(), rom.begin() + long(at));
+  at = (at + packed.size() + 1) & ~size_t(1);
+  return offset;
+}
+
+// Keeps the top byte of the long at `site` and points it at `offset`.
+void repoint(Bytes& rom, size_t site, uint32_t offset) { put32(rom, site, (get32(rom, site) & 0xFF000000u) | offset); }
+
+// "sonic 1", zone 0: the level art as large as its cue's patterns get
+// (0x300 tiles), 0x1800 bytes of blocks and 0xA400 of chunks, appended.
+Bytes fullSizeSonic1(size_t& unpackedTotal) {
+  Sonic1LevelRom r = buildSonic1LevelRom();
+  Bytes rom = r.bytes();
+  size_t at = rom.size();
+  const Bytes art = levelLikeData(0x300 * 32, 1), blocks = levelLikeData(0x1800, 2), chunks = levelLikeData(0xA400, 3);
+  const size_t list = 0x1D612 + get16(rom, 0x1D612 + 2 * 4);
+  repoint(rom, list + 2, placeAt(rom, at, nemesisEncodeBytes(art)));
+  repoint(rom, r.headerAt(0) + 4, placeAt(rom, at, enigmaEncodeBytes(blocks, 0)));
+  repoint(rom, r.headerAt(0) + 8, placeAt(rom, at, kosinskiEncodeBytes(chunks)));
+  unpackedTotal = art.size() + blocks.size() + chunks.size();
+  return rom;
+}
+
+// "sonic 3k", hydrocity 1: 48 KB of art in two modules' streams, 6 KB of
+// blocks and 32 KB of chunks, in the image's unused room.
+Bytes fullSizeSonic3k(size_t& unpackedTotal) {
+  Sonic3kLevelRom r = buildSonic3kLevelRom();
+  Bytes rom = r.bytes();
+  size_t at = 0x1C8000;
+  const Bytes sizes[] = {levelLikeData(0x8000, 4), levelLikeData(0x4000, 5), levelLikeData(0x1000, 6),
+                         levelLikeData(0x800, 7),  levelLikeData(0x6000, 8), levelLikeData(0x2000, 9)};
+  const size_t entry = Sonic3kLevelRom::entryAt(2);
+  unpackedTotal = 0;
+  for (int k = 0; k < 6; ++k) {
+    const Bytes packed = k < 2 ? kosinskiModuledEncodeBytes(sizes[k]) : kosinskiEncodeBytes(sizes[k]);
+    repoint(rom, entry + 4 * size_t(k), placeAt(rom, at, packed));
+    unpackedTotal += sizes[k].size();
+  }
+  return rom;
+}
+
+// The median of 30 openings of (zone, act) from `rom` alone.
+bool timeRomLevel(const char* name, uint32_t game, const Bytes& rom, uint32_t zone, uint32_t act, size_t unpacked) {
+  resetFileSlots();
+  createFileSlots();
+  romSlot = allocateSlot();
+  fillSlot(romSlot, rom);
+  GameType = game;
+  std::vector<double> ms;
+  for (int i = 0; i < 30; ++i) {
+    const auto t0 = Clock::now();
+    if (openRomLevel(zone, act) != 1) {
+      std::fprintf(stderr, "%s: refused: %s\n", name, levelSetUpDetail());
+      return false;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  const double first = ms[0];
+  std::sort(ms.begin(), ms.end());
+  std::printf("%s from the rom image alone (%zu bytes of its streams unpacked): %.2f ms (median of %zu, first %.2f ms)\n",
+              name, unpacked, ms[ms.size() / 2], ms.size(), first);
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -85,6 +159,12 @@ int main() {
   std::printf("sonic 2 set-up, full-size streams (%zu bytes unpacked from a %zu-byte image): %.2f ms "
               "(median of %zu, first %.2f ms)\n",
               unpacked, rom.size(), ms[ms.size() / 2], ms.size(), first);
+  size_t s1 = 0, s3k = 0;
+  const Bytes sonic1 = fullSizeSonic1(s1), sonic3k = fullSizeSonic3k(s3k);
+  const bool ok = timeRomLevel("sonic 2 level 0000, every zone's streams full-size", kGameSonic2, rom, 0, 0, unpacked) &&
+                  timeRomLevel("sonic 1 level 0000, full-size streams", kGameSonic1Usa, sonic1, 0, 0, s1) &&
+                  timeRomLevel("sonic 3k level 0100, full-size streams", kGameSonic3k, sonic3k, 1, 0, s3k);
+  resetRomLevel();
   resetFileSlots();
-  return 0;
+  return ok ? 0 : 1;
 }
