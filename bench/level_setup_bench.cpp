@@ -98,7 +98,7 @@ Bytes fullSizeSonic1(size_t& unpackedTotal) {
 Bytes fullSizeSonic3k(size_t& unpackedTotal) {
   Sonic3kLevelRom r = buildSonic3kLevelRom();
   Bytes rom = r.bytes();
-  size_t at = 0x1C8000;
+  size_t at = 0x1A8000;
   const Bytes sizes[] = {levelLikeData(0x8000, 4), levelLikeData(0x4000, 5), levelLikeData(0x1000, 6),
                          levelLikeData(0x800, 7),  levelLikeData(0x6000, 8), levelLikeData(0x2000, 9)};
   const size_t entry = Sonic3kLevelRom::entryAt(2);

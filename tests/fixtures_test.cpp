@@ -186,3 +186,16 @@ TEST_F(ProgramTest, TheBuildWritesTheDemoLevelIntoTheHomeFolder) {
   ASSERT_EQ(state.size(), size_t(state_image::kSize));
   EXPECT_EQ(state[state_image::kCurrentZone], 0);
 }
+
+TEST(RomLevelFixtures, TheLevelImagesOnlyFillRoomTheirBaseImagesLeaveFree) {
+  // Nothing the base image holds (objects, layouts, object code, palettes)
+  // is overwritten by the tables, streams and art added for levels opened
+  // from the image alone.
+  const auto overwritten = [](const fixtures::Bytes& base, const fixtures::Bytes& level) {
+    size_t count = 0;
+    for (size_t i = 0; i < base.size() && i < level.size(); ++i) count += base[i] != 0 && base[i] != level[i];
+    return count;
+  };
+  EXPECT_EQ(overwritten(fixtures::buildSonic1Rom(2).bytes, fixtures::buildSonic1LevelRom(2).bytes()), 0u);
+  EXPECT_EQ(overwritten(fixtures::buildSonic3kRom(3).bytes, fixtures::buildSonic3kLevelRom(3).bytes()), 0u);
+}
