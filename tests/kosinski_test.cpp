@@ -7,6 +7,7 @@
 
 #include "data/kosinski.h"
 #include "data/slots.h"
+#include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
 #include "support/kosinski_reference.h"
 
@@ -206,5 +207,47 @@ TEST(KosinskiEncode, LargestInputsAndRangesInsideLargerBuffers) {
     EXPECT_EQ(Bytes(kosinskiPackingBuffer().begin(), kosinskiPackingBuffer().end()), pack(alone));
     EXPECT_EQ(Bytes(kosinskiPackingBuffer().begin(), kosinskiPackingBuffer().end()),
               referenceKosinskiEncode(big.data(), s, e));
+  }
+}
+
+TEST(KosinskiEncodeBest, RoundTripsAndIsNeverLargerThanThePlainPacker) {
+  std::mt19937 rng(5);
+  Bytes noise(5000);
+  for (auto& b : noise) b = uint8_t(rng());
+  // A block of noise again 8192 bytes on, and pairs again 256 bytes on:
+  // reaches the plain packer leaves alone.
+  Bytes far = noise;
+  far.resize(8192, 0);
+  far.insert(far.end(), noise.begin(), noise.begin() + 3000);
+  Bytes pairs;
+  for (int i = 0; i < 256; ++i) pairs.push_back(uint8_t(rng()));
+  for (int i = 0; i < 256; i += 2) pairs.insert(pairs.end(), {pairs[size_t(i)], pairs[size_t(i + 1)], uint8_t(rng())});
+  const struct {
+    const char* what;
+    Bytes data;
+    bool smaller;  // strictly smaller than the plain packer's stream
+  } kCases[] = {
+      {"level art", fixtures::tileLikeData(0x4000, 2), true},
+      {"runs and noise", fixtures::runAndNoiseArt(200, 3), true},
+      {"block mappings", fixtures::blockMappings(500, 4), false},
+      {"noise", noise, false},
+      {"copy from 8192 back", far, true},
+      {"pairs from 256 back", pairs, true},
+      {"empty", {}, false},
+      {"one byte", {0x41}, false},
+      {"a long run", Bytes(70000, 9), false},
+  };
+  for (const auto& c : kCases) {
+    const Bytes best = kosinskiEncodeBestBytes(c.data);
+    const Bytes plain = kosinskiEncodeBytes(c.data);
+    Bytes out;
+    const KosinskiResult r = decode(best, out);
+    ASSERT_FALSE(r.damaged()) << c.what << ": " << kosinskiDamageText(r.damage);
+    EXPECT_EQ(out, c.data) << c.what;
+    EXPECT_EQ(r.consumed, best.size()) << c.what;
+    EXPECT_LE(best.size(), plain.size()) << c.what;
+    if (c.smaller) {
+      EXPECT_LT(best.size(), plain.size()) << c.what;
+    }
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/kosinski.h"
+#include "data/kosinski_bits.h"
 
 int32_t kosinskiOutputLength = 0;
 
@@ -15,39 +16,7 @@ constexpr std::size_t kWindow = 4096;
 constexpr std::size_t kMaxCount = 256;
 constexpr std::size_t kPackingBufferSize = 0x10000;
 
-// Descriptor bits fill from bit 0; a full descriptor is stored at its
-// reserved place and the next one's two bytes are reserved after the data.
-class BitWriter {
- public:
-  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {
-    out_.assign(2, 0);
-  }
-  void bit(int b) {
-    descriptor_ |= uint32_t(b & 1) << count_;
-    if (++count_ == 16) {
-      store();
-      descriptor_ = 0;
-      count_ = 0;
-      reserved_ = out_.size();
-      out_.push_back(0);
-      out_.push_back(0);
-    }
-  }
-  void byte(uint8_t v) { out_.push_back(v); }
-  void finish() { store(); }
-
- private:
-  void store() {
-    out_[reserved_] = uint8_t(descriptor_);
-    out_[reserved_ + 1] = uint8_t(descriptor_ >> 8);
-  }
-  std::vector<uint8_t>& out_;
-  uint32_t descriptor_ = 0;
-  int count_ = 0;
-  std::size_t reserved_ = 0;
-};
-
-void writeCopy(BitWriter& w, std::size_t n, int distance) {
+void writeCopy(KosinskiBitWriter& w, std::size_t n, int distance) {
   w.bit(0);
   if (n <= 5 && distance >= -127) {
     w.bit(0);
@@ -286,7 +255,7 @@ std::vector<uint8_t> kosinskiEncodeBytes(std::span<const uint8_t> in) {
   if (in.size() > kKosinskiMaxInput) return {};
   std::vector<uint8_t> out;
   out.reserve(in.size() + in.size() / 8 + 16);
-  BitWriter w(out);
+  KosinskiBitWriter w(out);
   MatchFinder finder(in);
   const std::size_t end = in.size();
   int last = 0;  // F: the distance of the last command written
