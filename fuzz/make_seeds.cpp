@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "data/enigma.h"
+#include "data/kosinski_moduled.h"
+#include "data/nemesis.h"
 #include "data/szdd.h"
+#include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
 #include "fixtures/pictures.h"
 #include "fixtures/sounds.h"
@@ -38,6 +42,28 @@ void levelSeeds(const std::string& target, int levels, const Bytes& tail) {
     zone.insert(zone.end(), tail.begin(), tail.end());
     seed(target, "zone" + std::to_string(l), zone);
   }
+}
+
+// Packed and unpacked art and block mappings; the Enigma targets take a
+// base word first.
+void codecSeeds() {
+  const Bytes art = fixtures::runAndNoiseArt(40, 1), xorArt = fixtures::xorFriendlyArt(40, 2);
+  const Bytes blocks = fixtures::blockMappings(200, 3);
+  Bytes based = {0x20, 0x00};
+  based.insert(based.end(), blocks.begin(), blocks.end());
+  Bytes basedStream = {0x20, 0x00};
+  const Bytes eni = enigmaEncodeBytes(blocks, 0x2000);
+  basedStream.insert(basedStream.end(), eni.begin(), eni.end());
+  seed("nemesis_decode_fuzz", "art", nemesisEncodeBytes(art));
+  seed("nemesis_decode_fuzz", "xor", nemesisEncodeBytes(xorArt));
+  seed("nemesis_roundtrip_fuzz", "art", art);
+  seed("nemesis_roundtrip_fuzz", "xor", xorArt);
+  seed("enigma_decode_fuzz", "blocks", basedStream);
+  seed("enigma_roundtrip_fuzz", "blocks", based);
+  seed("kosinski_moduled_decode_fuzz", "art", kosinskiModuledEncodeBytes(fixtures::tileLikeData(0x1800, 4)));
+  seed("kosinski_moduled_roundtrip_fuzz", "art", fixtures::tileLikeData(0x1800, 5));
+  seed("kosinski_best_roundtrip_fuzz", "art", art);
+  seed("kosinski_best_roundtrip_fuzz", "blocks", blocks);
 }
 
 // "sonic 2" zone 0 act 0's object and ring lists, cut from the fixture ROM
@@ -101,5 +127,6 @@ int main(int argc, char** argv) {
   }
   seed("kosinski_decode_fuzz", "empty", {});
   seed("kosinski_roundtrip_fuzz", "tiles", Bytes(tiles.begin(), tiles.begin() + 2000));
+  codecSeeds();
   return 0;
 }

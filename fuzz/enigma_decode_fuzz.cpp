@@ -1,0 +1,13 @@
+// Any bytes as a base word and an Enigma stream.
+#include <span>
+
+#include "codec_fuzz.h"
+#include "data/enigma.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const uint16_t base = uint16_t(data[0] << 8 | data[1]);
+  fuzz::checkUnpacker(std::vector<uint8_t>(data + 2, data + size), 0x40000,
+                      [base](std::span<const uint8_t> in, std::span<uint8_t> out) { return enigmaDecodeBytes(in, out, base); });
+  return 0;
+}
