@@ -77,6 +77,9 @@ TEST_F(WindowHostTest, KeysBecomeSetOneCodesWithPrefixesForTheGreyKeys) {
   key(SDL_SCANCODE_UP, false);
   key(SDL_SCANCODE_RALT, false);
   EXPECT_EQ(frame(), (std::vector<uint8_t>{0xE0, 0xC8, 0xE0, 0xB8}));
+  key(SDL_SCANCODE_F5, true);  // test play
+  key(SDL_SCANCODE_F5, false);
+  EXPECT_EQ(frame(), (std::vector<uint8_t>{0x3F}));
 }
 
 TEST_F(WindowHostTest, ATapWithinOneFrameIsReleasedOnTheNextAndClosingAsksTheProgram) {
