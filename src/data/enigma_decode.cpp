@@ -2,6 +2,7 @@
 
 #include "data/enigma.h"
 #include "data/enigma_format.h"
+#include "data/msb_bit_reader.h"
 
 const char* enigmaDamageText(EnigmaDamage damage) {
   switch (damage) {
@@ -12,28 +13,6 @@ const char* enigmaDamageText(EnigmaDamage damage) {
   }
   return "damaged";
 }
-
-namespace {
-
-class BitReader {
- public:
-  BitReader(const uint8_t* data, std::size_t size) : data_(data), bits_(size * 8) {}
-  // False when the bits run past the input.
-  bool read(int n, uint32_t& v) {
-    if (pos_ + std::size_t(n) > bits_) return false;
-    v = 0;
-    for (int i = 0; i < n; ++i, ++pos_) v = v << 1 | ((data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1);
-    return true;
-  }
-  std::size_t bytesUsed() const { return (pos_ + 7) / 8; }
-
- private:
-  const uint8_t* data_;
-  std::size_t bits_;
-  std::size_t pos_ = 0;
-};
-
-}  // namespace
 
 EnigmaResult enigmaDecodeBytes(std::span<const uint8_t> input, std::span<uint8_t> output, uint16_t base) {
   EnigmaResult r;
@@ -50,7 +29,7 @@ EnigmaResult enigmaDecodeBytes(std::span<const uint8_t> input, std::span<uint8_t
   }
   uint16_t increment = uint16_t(h.increment + base);
   const uint16_t common = uint16_t(h.common + base);
-  BitReader bits(input.data() + kEnigmaHeaderBytes, input.size() - kEnigmaHeaderBytes);
+  MsbBitReader bits(input.data() + kEnigmaHeaderBytes, input.size() - kEnigmaHeaderBytes);
   std::size_t words = 0;
   const std::size_t room = output.size() / 2;
   auto put = [&](uint16_t w) {

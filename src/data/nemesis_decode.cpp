@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "data/msb_bit_reader.h"
 #include "data/nemesis.h"
 
 const char* nemesisDamageText(NemesisDamage damage) {
@@ -25,29 +27,6 @@ struct CodeEntry {
   uint8_t count = 0;  // pixels, 1 to 8
 };
 using CodeTable = std::array<CodeEntry, 256>;
-
-// Bits from the first byte's top bit on; bytes past the input read as 0,
-// so a reader only has to check that the bits it used lay inside.
-class BitReader {
- public:
-  BitReader(const uint8_t* data, std::size_t size) : data_(data), bits_(size * 8) {}
-  uint32_t peek(int n) const {
-    uint32_t v = 0;
-    const std::size_t byte = pos_ >> 3;
-    for (std::size_t i = 0; i < 3; ++i) v = v << 8 | (byte + i < bits_ / 8 ? data_[byte + i] : 0);
-    return (v >> (24 - int(pos_ & 7) - n)) & ((1u << n) - 1);
-  }
-  bool skip(int n) {
-    pos_ += std::size_t(n);
-    return pos_ <= bits_;
-  }
-  std::size_t bytesUsed() const { return (pos_ + 7) / 8; }
-
- private:
-  const uint8_t* data_;
-  std::size_t bits_;
-  std::size_t pos_ = 0;
-};
 
 // Reads the table after the header; `at` ends on the byte after its 0xFF.
 NemesisDamage readCodeTable(std::span<const uint8_t> in, std::size_t& at, CodeTable& table) {
@@ -98,9 +77,10 @@ NemesisResult nemesisDecodeBytes(std::span<const uint8_t> input, std::span<uint8
   std::size_t at = 2;
   if (NemesisDamage d = readCodeTable(input, at, table); d != NemesisDamage::none) return fail(d, at);
 
-  BitReader bits(input.data() + at, input.size() - at);
+  MsbBitReader bits(input.data() + at, input.size() - at);
   uint8_t* out = output.data();
-  uint32_t row = 0, previous = 0;
+  uint64_t row = 0;
+  uint32_t previous = 0;
   int pixels = 0;
   std::size_t rowsDone = 0;
   while (rowsDone < rows) {
@@ -122,12 +102,17 @@ NemesisResult nemesisDecodeBytes(std::span<const uint8_t> input, std::span<uint8
     }
     // A run goes on across rows; what is left of it after the last row is
     // dropped, as the games do.
-    for (; count && rowsDone < rows; --count) {
-      row = row << 4 | value;
-      if (++pixels == 8) {
-        if (xorMode) row ^= previous;
-        storeRow(out + rowsDone * 4, row);
-        previous = row;
+    const uint64_t spread = value * 0x11111111ull;
+    while (count && rowsDone < rows) {
+      const uint32_t take = std::min<uint32_t>(count, 8 - pixels);
+      row = (row << (4 * take)) | (spread & ((uint64_t(1) << (4 * take)) - 1));
+      pixels += int(take);
+      count -= take;
+      if (pixels == 8) {
+        uint32_t written = uint32_t(row);
+        if (xorMode) written ^= previous;
+        storeRow(out + rowsDone * 4, written);
+        previous = written;
         pixels = 0;
         ++rowsDone;
       }
