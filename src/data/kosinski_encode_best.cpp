@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -26,7 +27,7 @@ constexpr uint32_t kFullBits = 2 + 16;
 constexpr uint32_t kLongFullBits = 2 + 24;
 constexpr uint32_t kEndBits = 2 + 24;
 constexpr int kHashBits = 16;
-constexpr int kChainDepth = 256;
+constexpr int kChainDepth = 1024;
 // Beyond this the parse's tables would take too much memory; such input
 // gets the plain packer's stream.
 constexpr std::size_t kLargestParsed = std::size_t(64) << 20;
@@ -36,8 +37,16 @@ struct Matches {
   uint16_t length = 0, distance = 0;  // within 8 KB, at most 256
 };
 
+// Equal bytes from the start, at most `bound`; eight at a time.
 std::size_t matchLength(const uint8_t* a, const uint8_t* b, std::size_t bound) {
+  static_assert(std::endian::native == std::endian::little, "the first differing byte is the lowest");
   std::size_t n = 0;
+  for (; n + 8 <= bound; n += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (const uint64_t diff = x ^ y) return n + std::size_t(std::countr_zero(diff) / 8);
+  }
   while (n < bound && a[n] == b[n]) ++n;
   return n;
 }
@@ -60,7 +69,10 @@ std::vector<Matches> findMatches(std::span<const uint8_t> in) {
       for (int32_t q = head[h]; q >= 0 && depth-- > 0; q = prev[std::size_t(q)]) {
         const std::size_t d = p - std::size_t(q);
         if (d > kFullWindow) break;
-        if (m.length >= limit && (m.shortLength >= std::min(kShortMax, limit) || d > kShortWindow)) break;
+        const bool shortWanted = d <= kShortWindow && m.shortLength < std::min(kShortMax, limit);
+        if (m.length >= limit && !shortWanted) break;
+        // A candidate that differs at the best length so far cannot beat it.
+        if (!shortWanted && b[std::size_t(q) + m.length] != b[p + m.length]) continue;
         const std::size_t len = matchLength(b + q, b + p, limit);
         if (len > m.length) {
           m.length = uint16_t(len);
