@@ -39,15 +39,16 @@ constexpr int32_t kUnderwaterLower = 0x80;
 
 int32_t tile(uint32_t n) { return vramOffset(32 * n); }
 
-// The tables, from the facts of the first release or, for an image whose
-// size or checksum differ (as after a save), through the code that loads
-// them, which must point at the same places.
+// The tables lie where the first release keeps them, and the code that
+// loads them must point there: an image known by its size and checksum
+// whose code points elsewhere is damaged, and one whose size or checksum
+// differ (as after a save) is read as the first release when its code
+// agrees. Either way, a saved image opens again.
 bool findTables(Builder& b) {
   const std::span<const uint8_t> rom = b.rom();
   const bool known = int64_t(rom.size()) == kImageSize && b.holds(kChecksumAt, 2) &&
                      b.word(kChecksumAt, "the header") == kChecksum;
-  if (known) return true;
-  b.level().recognition = RomRecognition::foundThroughCode;
+  b.level().recognition = known ? RomRecognition::knownImage : RomRecognition::foundThroughCode;
   const struct {
     int64_t found, expected;
     const char* what;
@@ -55,20 +56,23 @@ bool findTables(Builder& b) {
                 {cueTableThroughCode(rom), kCueTable, "pattern load cue table"},
                 {paletteTableThroughCode(rom), kPaletteTable, "palette table"}};
   for (const auto& t : tables) {
-    if (t.found < 0) {
-      b.fail(std::string("not the first release of sonic 1 (512 KiB, header checksum 0x264A), and no code in it "
-                         "loads a ") + t.what);
-      return false;
-    }
-    if (t.found != t.expected) {
-      char text[200];
+    char text[240];
+    if (t.found < 0 && known)
+      std::snprintf(text, sizeof text, "sonic 1 (first release) whose code no longer loads its %s: the image is damaged",
+                    t.what);
+    else if (t.found < 0)
       std::snprintf(text, sizeof text,
-                    "a sonic 1 whose %s lies at 0x%llX, not at 0x%X as in the first release: where it keeps "
-                    "its title card and animated art is not known",
+                    "not the first release of sonic 1 (512 KiB, header checksum 0x264A), and no code in it loads a %s",
+                    t.what);
+    else if (t.found != t.expected)
+      std::snprintf(text, sizeof text,
+                    "a sonic 1 whose %s lies at 0x%llX, not at 0x%X as in the first release: where it keeps its "
+                    "title card and animated art is not known",
                     t.what, static_cast<long long>(t.found), unsigned(t.expected));
-      b.fail(text);
-      return false;
-    }
+    else
+      continue;
+    b.fail(text);
+    return false;
   }
   return true;
 }
