@@ -1,0 +1,96 @@
+// A level opened from a fixture ROM image alone ("sonic 1 usa", "sonic 2",
+// "sonic 3k") after fuzzed edits of its tables, streams and art, over a good
+// level opened first: a refused level leaves that one open, whole. A level
+// that opens is edited through the editors' writers and written back in
+// memory; what was written back opens again.
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/level_setup.h"
+#include "data/rom_level.h"
+#include "data/save_level.h"
+#include "data/slots.h"
+#include "fixtures/game_files.h"
+#include "fuzz_support.h"
+
+namespace {
+
+struct RomBase {
+  uint32_t game, zone, act;
+  fuzz::Bytes rom;
+  std::vector<uint32_t> anchors;  // tables and streams the edits aim at
+};
+
+std::vector<RomBase> build() {
+  using namespace fixtures;
+  std::vector<RomBase> bases;
+  {
+    Sonic1LevelRom r = buildSonic1LevelRom(2);
+    RomBase b{kGameSonic1Usa, 2, 1, r.bytes(), {0x1D5A2 + 32, 0x1D612, 0x2168, 0x68BD6, 0x1E00, 0x67856}};
+    for (const RomStream* s : {&r.blocks[2], &r.chunks[2], &r.levelArt[2], &r.titleCard}) b.anchors.push_back(s->offset);
+    bases.push_back(std::move(b));
+  }
+  {
+    Sonic2Rom r = buildSonic2Rom(1);
+    RomBase b{kGameSonic2, 13, 1, r.bytes, {kSonic2CueTable, kSonic2PaletteTable, 0x42594 + 12 * 13, 0x1000}};
+    for (const auto& cue : r.cues[0x08 + 13]) b.anchors.push_back(cue.offset);
+    bases.push_back(std::move(b));
+  }
+  {
+    Sonic3kLevelRom r = buildSonic3kLevelRom(3);
+    const auto& e = r.entries[2];
+    RomBase b{kGameSonic3k, 1, 0, r.bytes(), {Sonic3kLevelRom::entryAt(2), 0x9238C, 0xA872C, 0x27778 + 8, 0x9D5C0 + 8}};
+    for (const RomStream* s : {&e.primaryArt, &e.secondaryArt, &e.primaryBlocks, &e.primaryChunks})
+      b.anchors.push_back(s->offset);
+    bases.push_back(std::move(b));
+  }
+  return bases;
+}
+
+const std::vector<RomBase>& bases() {
+  static const std::vector<RomBase> all = build();
+  return all;
+}
+
+bool open(uint32_t game, const fuzz::Bytes& rom, uint32_t zone, uint32_t act) {
+  romSlot = fuzz::slotWith(rom);
+  GameType = game;
+  return openRomLevel(zone, act) == 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::enterScratchFolder("rom-level");
+  fuzz::writeEditorResources();
+  bases();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Reader in(data, size);
+  const RomBase& base = bases()[in.u8() % bases().size()];
+  fuzz::Bytes rom = base.rom;
+  const int edits = in.u8() % 13;
+  for (int e = 0; e < edits && !in.empty(); ++e) fuzz::editFile(in, rom, base.anchors);
+  // Mostly the base's level; now and then another zone and act.
+  const uint8_t pick = in.u8();
+  const uint32_t zone = pick & 0x80 ? pick & 0x1F : base.zone, act = pick & 0x80 ? pick >> 5 & 3 : base.act;
+  fuzz::EditorRun run;
+  if (!open(base.game, base.rom, base.zone, base.act)) std::abort();
+  const uint8_t goodState = stateSlot;
+  if (!open(base.game, rom, zone, act)) {
+    if (stateSlot != goodState || !levelIsFromRom()) std::abort();  // the good level stays open
+    return 0;
+  }
+  fuzz::editOpenLevel(in, 24);
+  if (writeBackLevel() != 1) return 0;
+  const std::span<uint8_t> now = slotBytes(romSlot);
+  const fuzz::Bytes saved(now.begin(), now.end());
+  fuzz::resetLevelState();
+  if (!open(base.game, saved, zone, act)) {
+    std::fprintf(stderr, "the written-back level does not open: %s\n", levelSetUpDetail());
+    std::abort();
+  }
+  return 0;
+}
