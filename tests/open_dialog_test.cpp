@@ -618,3 +618,30 @@ TEST_F(OpenDialogTest, ALevelOfTheOpenRomImageOpensWithoutASaveStateCentredOnIts
   });
   script.run();
 }
+
+TEST_F(OpenDialogTest, ALevelOfADamagedRomImageSaysSoAndTheDialogStays) {
+  fixtures::Sonic2Rom rom = fixtures::buildSonic2Rom(1);
+  fixtures::put32(rom.bytes, 0x42594, 0x08F00000);  // zone 0's art past the image's end
+  writeBytes((roms / "Sonic The Hedgehog 2.BIN").string(), std::string(rom.bytes.begin(), rom.bytes.end()));
+  testing::internal::CaptureStderr();
+  script.click(kFoldersX, kViewY);
+  script.click(kListX, rowY(1));
+  script.click(kOkX, kOkY);
+  script.click(kFilesX, kViewY);
+  script.clicks(kScrollX, kScrollDownY, 6);
+  script.click(kListX, rowY(9));
+  script.click(kGameRightX, kGameY);
+  script.click(kOkX, kOkY);
+  script.click(50, 55);  // "or a level"
+  script.click(kOkX, kOkY);
+  script.then([&] {
+    EXPECT_EQ(UiState, kUiFailureMessage);
+    EXPECT_TRUE(shows(kLevelDamagedMessage, 8, 94));
+    EXPECT_EQ(slotBytes(stateSlot).size(), 0u);  // no level opened
+  });
+  script.click(160, 100);
+  script.then([&] { EXPECT_EQ(UiState, kUiCdOpenDialog); });
+  script.run();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("sonic the hedgehog 2.bin: the level art"), std::string::npos) << said;
+}

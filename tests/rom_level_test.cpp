@@ -446,3 +446,38 @@ TEST_F(RomLevelTest, Sonic3kStreamThatFitsNowhereRefusesTheSaveAndChangesNothing
       << saveFailureDetail();
   EXPECT_TRUE(romBytes() == before);
 }
+
+TEST_F(RomLevelTest, Sonic2CueArtIsWrittenBackInItsPlaceOrTheSaveIsRefused) {
+  const Sonic2Rom rom = buildSonic2Rom();
+  openRom(kGameSonic2, rom.bytes);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  const Sonic2Rom::Cue& cue = rom.cues[0x08 + 13][1];
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  // Blank tiles pack shorter: written where the stream lies.
+  std::fill_n(state.begin() + cue.stateOffset, cue.tiles.size(), 0);
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic2, saved);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(get32(saved, kSonic2CueTable + get16(saved, kSonic2CueTable + 2 * (0x08 + 13)) + 8), cue.offset);
+  EXPECT_EQ(stateBytes(int32_t(cue.stateOffset), cue.tiles.size()), Bytes(cue.tiles.size(), 0));
+  // Noise packs longer, and a sonic 2 image keeps no room for it.
+  const Bytes before = romBytes();
+  const Bytes tiles = noise(cue.tiles.size(), 5);
+  std::copy(tiles.begin(), tiles.end(), slotBytes(stateSlot).begin() + cue.stateOffset);
+  EXPECT_EQ(writeBackLevel(), 0);
+  EXPECT_NE(std::string(saveFailureDetail()).find("past its place"), std::string::npos) << saveFailureDetail();
+  EXPECT_TRUE(romBytes() == before);
+}
+
+TEST_F(RomLevelTest, Sonic1KnownByItsChecksumButWithoutTheCodeThatLoadsItsTablesIsDamaged) {
+  // Its saved image could not be recognised again.
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  std::fill_n(rom.bytes().begin() + 0x1E40, 10, 0);
+  openRom(kGameSonic1Usa, rom.bytes());
+  EXPECT_EQ(openRomLevel(0, 0), 0);
+  EXPECT_NE(std::string(levelSetUpDetail()).find("no longer loads its palette table"), std::string::npos)
+      << levelSetUpDetail();
+}
