@@ -392,7 +392,11 @@ TEST_F(LevelSetUpTest, DamagedFilesAreRefusedAndTheOpenLevelStaysAsItWas) {
       {"sonic 2 zone past the last", kGameSonic2, [](Bytes&, Bytes& s) { s[si::kCurrentZone] = 17; }},
       {"sonic 2 act past the second", kGameSonic2, [](Bytes&, Bytes& s) { s[si::kCurrentAct] = 2; }},
       {"sonic 2 state cut short", kGameSonic2, [](Bytes&, Bytes& s) { s.resize(100000); }},
-      {"sonic 2 state longer than a save state", kGameSonic2, [](Bytes&, Bytes& s) { s.resize(si::kSize + 8000); }},
+      {"sonic 2 state longer than a save state, of another emulator", kGameSonic2,
+       [](Bytes&, Bytes& s) {
+         s.resize(si::kSize + 8000);
+         s[0] = 'B';
+       }},
       {"no rom image", kGameSonic2, [](Bytes& r, Bytes&) { r.clear(); }},
       {"sonic 1 layout past the end", kGameSonic1Usa, [](Bytes& r, Bytes&) { put32(r, 0x6D44, 0x7FFFC); }},
       {"sonic 1 layout rows past the end", kGameSonic1Usa,
@@ -477,11 +481,20 @@ TEST_F(LevelSetUpTest, AStateOfAnotherSizeIsRefusedSayingHowBlastEmWritesOne) {
   for (size_t size : {size_t(0), size_t(si::kSize - 1), size_t(si::kSize + 1), size_t(182000)}) {
     Bytes state = buildSaveState(Game::sonic2, 0, 0);
     state.resize(size);
+    if (!state.empty()) state[0] = 'B';  // another emulator's own format, as BlastEm's "BLSTSST"
     EXPECT_EQ(open(kGameSonic2, sonic2.bytes, state), 0) << size;
     const std::string detail = levelSetUpDetail();
     EXPECT_EQ(detail.find("a save state has 140,408 bytes; this one has " + std::to_string(size) + ","), 0u) << detail;
     EXPECT_NE(detail.find("says \"state_format gst\""), std::string::npos) << detail;
   }
+}
+
+TEST_F(LevelSetUpTest, ALongerStateWithTheGenecystSignatureOpensFromItsFirstBytes) {
+  const Sonic2Rom sonic2 = buildSonic2Rom();
+  Bytes state = buildSaveState(Game::sonic2, 13, 1);
+  state.resize(si::kSize + 4096, 0x5A);  // what an emulator of the family appends
+  ASSERT_EQ(open(kGameSonic2, sonic2.bytes, state), 1) << levelSetUpDetail();
+  EXPECT_STREQ(levelName, "chemical plant act 2");
 }
 
 TEST_F(LevelSetUpTest, Sonic3kLayoutAtTheImagesEndCopiesOnlyWhatTheImageHolds) {

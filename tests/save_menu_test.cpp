@@ -240,6 +240,7 @@ TEST_F(SaveMenuTest, FFiveWithoutAnEmulatorSaysHowToSetOneAndChangesNothingElse)
 TEST_F(SaveMenuTest, TheOpenDialogRefusesAStateOfAnotherSizeAndSaysHowToMakeOne) {
   Bytes state = fileBytes(folder.file("game.gs0"));
   state.resize(si::kSize + 4096);  // as another emulator's own format might be
+  state[0] = 'B';
   writeFile(folder.file("game.gs0"), state);
   testing::internal::CaptureStderr();
   clickAt(282, 178);  // "sonic 2"

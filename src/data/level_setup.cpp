@@ -403,8 +403,16 @@ void refuse(const char* reason) {
   std::snprintf(detailText, sizeof detailText, "%s", reason);
 }
 
-// Every emulator's own format but one is another size; the one layout
-// read here is the Genecyst one, which BlastEm writes on request.
+// The Genecyst layout is the one read here. Emulators of its family may
+// append more to it, behind its signature; their first 140,408 bytes are
+// still the layout. Any other size is another emulator's own format (as
+// BlastEm's is, unless asked for Genecyst states).
+bool isGenecystState(std::span<const uint8_t> state) {
+  static constexpr uint8_t kSignature[] = {'G', 'S', 'T', 0x40, 0xE0};
+  if (state.size() == size_t(si::kSize)) return true;
+  return state.size() > size_t(si::kSize) && std::equal(std::begin(kSignature), std::end(kSignature), state.begin());
+}
+
 void refuseStateOfSize(size_t size) {
   char reason[sizeof detailText];
   std::snprintf(reason, sizeof reason,
@@ -437,7 +445,7 @@ int setUpLevel() {
     return 0;
   }
   LevelSetUp setUp;
-  if (setUp.state_.size() != size_t(si::kSize)) {
+  if (!isGenecystState(setUp.state_)) {
     refuseStateOfSize(setUp.state_.size());
     return 0;
   }
