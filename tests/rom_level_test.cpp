@@ -481,3 +481,28 @@ TEST_F(RomLevelTest, Sonic1KnownByItsChecksumButWithoutTheCodeThatLoadsItsTables
   EXPECT_NE(std::string(levelSetUpDetail()).find("no longer loads its palette table"), std::string::npos)
       << levelSetUpDetail();
 }
+
+TEST_F(RomLevelTest, AStreamTwoCuesLoadMovesOnceAndTheLaterLoadsBytesWin) {
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  // Cue 0x01's entry names the art of cue 0x00's first entry.
+  const uint32_t list = 0x1D612 + get16(rom.bytes(), 0x1D612 + 2);
+  put32(rom.bytes(), list + 2, rom.cueArt[0][0].offset);
+  openRom(kGameSonic1Usa, rom.bytes());
+  ASSERT_EQ(openRomLevel(0, 0), 1) << levelSetUpDetail();
+  const size_t length = rom.cueArt[0][0].unpacked.size();
+  const Bytes first = noise(length, 21), later = noise(length, 22);
+  std::span<uint8_t> state = slotBytes(stateSlot);
+  std::copy(first.begin(), first.end(), state.begin() + tileAt(0x6CA));
+  std::copy(later.begin(), later.end(), state.begin() + tileAt(0x6B0));
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  const uint32_t main = 0x1D612 + get16(saved, 0x1D612);
+  EXPECT_EQ(get32(saved, main + 2), get32(saved, list + 2));
+  EXPECT_GE(get32(saved, list + 2), 0x80000u);
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic1Usa, saved);
+  ASSERT_EQ(openRomLevel(0, 0), 1) << levelSetUpDetail();
+  EXPECT_EQ(stateBytes(tileAt(0x6CA), length), later);
+  EXPECT_EQ(stateBytes(tileAt(0x6B0), length), later);
+}

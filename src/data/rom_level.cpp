@@ -413,6 +413,12 @@ bool writeSource(RomLevel& level, RomSource& s, const std::vector<uint8_t>& merg
   if (int32_t(packed.size()) > s.packedLength) {
     if (!placeGrownStream(level, s, int32_t(packed.size()), at, error)) return false;
     repoint(level, s.romOffset, at);
+    // Another load of the same stream now reads it from its new place.
+    for (RomSource& other : level.sources)
+      if (&other != &s && other.kind == s.kind && other.romOffset == s.romOffset) {
+        other.romOffset = at;
+        other.packedLength = int32_t(packed.size());
+      }
   }
   if (!romHolds(at, int64_t(packed.size()))) {
     error = s.what + ": its place is outside the rom image";
