@@ -87,6 +87,19 @@ void objectListSeeds() {
   }
 }
 
+// Each game's object code in a small image: the pointer table at 0, the
+// code from 0x400; the target's input is game, zone, table offset, scroll.
+void objectArtSeeds() {
+  const fixtures::Game games[] = {fixtures::Game::sonic1, fixtures::Game::sonic2, fixtures::Game::sonic3k};
+  for (uint8_t g = 0; g < 3; ++g) {
+    Bytes image(0x400, 0);
+    fixtures::placeObjectCodeAt(image, games[g], 0, 0x400);
+    Bytes b{g, 1, 0, 0, 0, 0x04, 0, 0x04, 0};
+    b.insert(b.end(), image.begin(), image.end());
+    seed("object_art_fuzz", "code" + std::to_string(g), b);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +128,7 @@ int main(int argc, char** argv) {
   seed("shell_fuzz", "expand", text("expand \"tcmp11a.cm_\" tcmp11a.cmp > NUL\nattrib -r \"locked.dat\"\n"
                                     "del locked.dat\ncd .."));
   objectListSeeds();
+  objectArtSeeds();
   // Screens: selections and scroll; edits: a cell, a pixel, a colour, an object.
   const Bytes screens{0, 5, 0, 7, 3, 1, 9, 0, 2, 3, 40, 1, 0, 2, 0, 0x80, 0, 0x80, 0, 0x90, 0x10, 0x81, 0};
   const Bytes edits{4, 0, 1, 0, 1, 0, 7, 1, 0, 10, 33, 5, 4, 17, 60, 10, 20, 5, 0, 0, 0x10, 0x40, 0x10, 0x80, 9};
