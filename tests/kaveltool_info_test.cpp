@@ -95,6 +95,11 @@ TEST_F(KaveltoolInfoTest, LevelsFromTheRomImageAloneAndTheirStateFiles) {
   write("s2.bin", sonic2.bytes);
   ASSERT_EQ(runKaveltool("info s2.bin --game 'sonic 2' --zone 13 --act 1"), 0) << fileText("err.txt");
   EXPECT_TRUE(says("out.txt", "level: 0d01 \"chemical plant act 2\"\n")) << fileText("out.txt");
+  char line[120];
+  std::snprintf(line, sizeof line, "  nemesis          0x%06X", sonic2.cues[0x08 + 13][1].offset);
+  EXPECT_TRUE(says("out.txt", line)) << fileText("out.txt");
+  EXPECT_TRUE(says("out.txt", "-> video RAM 0x6000, 160 bytes  sonic 2 cue 0x15 entry 1\n"));
+  EXPECT_TRUE(says("out.txt", "  plain            0x0029E2     64 bytes -> RAM 0xFFFB00  palette 0x3\n"));
   ASSERT_EQ(runKaveltool("render s2.bin --game 3 --zone 0 --act 0 level.png"), 0) << fileText("err.txt");
   EXPECT_TRUE(says("out.txt", "level 0000 \"emerald hill act 1\": 16384 x 2048 pixels written to level.png"))
       << fileText("out.txt");

@@ -7,6 +7,7 @@
 #include "data/level_objects.h"
 #include "data/level_tables.h"
 #include "data/level_values.h"
+#include "data/rom_level.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "kaveltool/commands.h"
@@ -25,7 +26,9 @@ const char* const kInfoHelp =
     "Opens the level of the save state STATE in the ROM image ROM as the editor\n"
     "opens it (or, with --zone and --act, zone Z act A from the ROM image alone,\n"
     "numbered as the game numbers them from 0, for \"sonic 1 usa\", \"sonic 2\"\n"
-    "and \"sonic 3k\") and prints its identifier and name, zone and act, layout size,\n"
+    "and \"sonic 3k\"; then it also lists every source the level was built from:\n"
+    "its format, ROM offset, length in the ROM and where its bytes went) and\n"
+    "prints its identifier and name, zone and act, layout size,\n"
     "the counts of objects, rings and start positions, the palette and list\n"
     "offsets and, for \"sonic 2\", the packed and unpacked sizes of every zone's\n"
     "streams. NAME is the game as the open dialog names it (\"sonic 1 usa\",\n"
@@ -63,6 +66,34 @@ void printSonic2Streams() {
   std::printf("  all   %ld packed, %ld unpacked\n", packedTotal, unpackedTotal);
 }
 
+// Where a state image offset lies, as the game names it.
+std::string memoryPlace(int32_t at) {
+  char text[32];
+  if (at >= 0x12478)
+    std::snprintf(text, sizeof text, "video RAM 0x%04X", unsigned(at - 0x12478));
+  else
+    std::snprintf(text, sizeof text, "RAM 0xFF%04X", unsigned(at - 0x2478));
+  return text;
+}
+
+// A level from the ROM image alone: every source it was built from.
+void printRomSources() {
+  const RomLevel& level = openRomLevelRecord();
+  std::printf("read from the rom image alone (%s), %zu sources in load order:\n",
+              level.recognition == RomRecognition::knownImage ? "a known image" : "its tables found through its code",
+              level.sources.size());
+  for (const RomSource& s : level.sources) {
+    if (s.kind == RomSourceKind::plain) {
+      for (const RomSpan& span : s.spans)
+        std::printf("  %-16s 0x%06X %6d bytes -> %s  %s\n", romSourceKindName(s.kind), unsigned(span.rom),
+                    int(span.length), memoryPlace(span.state).c_str(), s.what.c_str());
+    } else {
+      std::printf("  %-16s 0x%06X %6d bytes -> %s, %zu bytes  %s\n", romSourceKindName(s.kind), unsigned(s.romOffset),
+                  int(s.packedLength), memoryPlace(s.stateOffset).c_str(), s.bytes.size(), s.what.c_str());
+    }
+  }
+}
+
 void printLevel(uint32_t game) {
   const int chunkPixels = game <= kGameSonic1Usa ? 256 : 128;
   const int starts = knucklesStartOffset ? 2 : sonicStartOffset ? 1 : 0;
@@ -89,6 +120,7 @@ void printLevel(uint32_t game) {
   if (ringListOffset) std::printf("ring list at 0x%X\n", unsigned(ringListOffset));
   if (layoutOffset) std::printf("layout at 0x%X\n", unsigned(layoutOffset));
   if (game == kGameSonic2) printSonic2Streams();
+  if (levelIsFromRom()) printRomSources();
 }
 
 }  // namespace
