@@ -125,4 +125,18 @@ TEST_F(KaveltoolInfoTest, LevelsFromTheRomImageAloneAndTheirStateFiles) {
   EXPECT_TRUE(says("err.txt", "bad.bin: level data damaged: ")) << fileText("err.txt");
   EXPECT_FALSE(std::filesystem::exists("bad.gs0"));
   EXPECT_EQ(runKaveltool("info s2.bin --game 'sonic 2' --zone 1"), 2);  // --act missing
+
+  // "sonic 1" and "sonic 3k": every packed format read, pictures drawn.
+  write("s1.bin", buildSonic1LevelRom().bytes());
+  ASSERT_EQ(runKaveltool("info s1.bin --game 'sonic 1 usa' --zone 1 --act 3"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "level: 0103 \"scrap brain act 3\"\n"));
+  EXPECT_TRUE(says("out.txt", "read from the rom image alone (a known image)"));
+  EXPECT_TRUE(says("out.txt", "  enigma           0x"));
+  EXPECT_TRUE(says("out.txt", "-> RAM 0xFFB000"));
+  write("s3k.bin", buildSonic3kLevelRom().bytes());
+  ASSERT_EQ(runKaveltool("render s3k.bin --game 'sonic 3k' --zone 0 --act 0 aiz.pcx"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "level 0000 \"angel island act 1\": 6144 x 1024 pixels written to aiz.pcx"))
+      << fileText("out.txt");
+  ASSERT_EQ(runKaveltool("info s3k.bin --game 5 --zone 2 --act 1"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "  kosinski moduled 0x"));
 }
