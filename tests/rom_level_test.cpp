@@ -506,3 +506,17 @@ TEST_F(RomLevelTest, AStreamTwoCuesLoadMovesOnceAndTheLaterLoadsBytesWin) {
   EXPECT_EQ(stateBytes(tileAt(0x6CA), length), later);
   EXPECT_EQ(stateBytes(tileAt(0x6B0), length), later);
 }
+
+TEST_F(RomLevelTest, TablesFoundThroughCodeAreTheOnesMostOfTheLoadingRoutinesName) {
+  // A second palette loader of the same shape for another table, and two
+  // more for the real one.
+  Sonic2Rom rom = buildSonic2Rom();
+  const uint8_t loader[] = {0x43, 0xF9, 0, 0, 0, 0, 0xE7, 0x48, 0xD2, 0xC0};
+  for (size_t at : {0x0F00u, 0x1200u, 0x1300u}) {
+    std::copy(std::begin(loader), std::end(loader), rom.bytes.begin() + long(at));
+    put32(rom.bytes, at + 2, at == 0x0F00 ? 0x3000 : kSonic2PaletteTable);
+  }
+  EXPECT_EQ(rom_level_detail::paletteTableThroughCode(rom.bytes), int64_t(kSonic2PaletteTable));
+  EXPECT_EQ(rom_level_detail::cueTableThroughCode(rom.bytes), int64_t(kSonic2CueTable));
+  EXPECT_EQ(rom_level_detail::levelHeaderTableThroughCode(rom.bytes), -1);
+}

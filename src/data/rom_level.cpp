@@ -189,15 +189,24 @@ void Builder::loadPalette(int32_t table, uint32_t id, int32_t lower) {
 std::string hexText(int64_t value) { return hex(value); }
 
 int64_t findCodeAddress(std::span<const uint8_t> rom, std::span<const int> pattern, size_t addressAt) {
-  if (rom.size() < pattern.size()) return -1;
+  if (rom.size() < pattern.size() || pattern.empty()) return -1;
+  // Several routines load the same table (the palette loaders, the cue
+  // loaders); the address most of them name is the table's.
+  std::vector<std::pair<int64_t, int>> seen;
   for (size_t at = 0; at + pattern.size() <= rom.size(); at += 2) {
+    if (rom[at] != pattern[0]) continue;
     bool match = true;
-    for (size_t k = 0; k < pattern.size() && match; ++k) match = pattern[k] < 0 || rom[at + k] == pattern[k];
+    for (size_t k = 1; k < pattern.size() && match; ++k) match = pattern[k] < 0 || rom[at + k] == pattern[k];
     if (!match) continue;
     const uint8_t* p = rom.data() + at + addressAt;
-    return int64_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]) & 0xFFFFFF;
+    const int64_t address = int64_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]) & 0xFFFFFF;
+    auto it = std::find_if(seen.begin(), seen.end(), [address](const auto& e) { return e.first == address; });
+    if (it == seen.end()) seen.push_back({address, 1});
+    else ++it->second;
   }
-  return -1;
+  if (seen.empty()) return -1;
+  return std::max_element(seen.begin(), seen.end(), [](const auto& x, const auto& y) { return x.second < y.second; })
+      ->first;
 }
 
 int64_t cueTableThroughCode(std::span<const uint8_t> rom) {

@@ -149,10 +149,10 @@ std::string hexText(int64_t value);
 constexpr int32_t ramOffset(uint32_t ram) { return 0x2478 + int32_t(ram & 0xFFFF); }
 constexpr int32_t vramOffset(uint32_t byteAddress) { return 0x12478 + int32_t(byteAddress & 0xFFFF); }
 
-// The address that the first piece of the game's code matching `pattern`
-// holds (a long at `addressAt` bytes in, where the pattern has -1s); -1
-// when no code does. Code is searched on even offsets, as the processor
-// runs it.
+// The address that the pieces of the game's code matching `pattern` hold
+// (a long at `addressAt` bytes in, where the pattern has -1s), the one most
+// of them name when they differ; -1 when no code matches. Code is searched
+// on even offsets, as the processor runs it.
 int64_t findCodeAddress(std::span<const uint8_t> rom, std::span<const int> pattern, size_t addressAt);
 // The tables the "sonic 1" and "sonic 2" code loads: the pattern load cue
 // table (lea (table).l,a1; add.w d0,d0; move.w (a1,d0.w),d0; lea (a1,d0.w),a1)
