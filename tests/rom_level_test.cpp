@@ -79,6 +79,8 @@ TEST_F(RomLevelTest, Sonic2LevelOpensFromTheRomImageAloneWithItsArtBlocksChunksL
   // The palette buffer: Sonic's two lines, then the zone's three over lines 1 to 3.
   EXPECT_EQ(stateBytes(ram(0xFB00), 32), range(rom.bytes, 0x29E2, 32));
   EXPECT_EQ(stateBytes(ram(0xFB20), 96), range(rom.bytes, sonic2LevelPalette(13) - 2, 96));
+  // Chemical plant 2 has water: its underwater lines in the underwater buffer.
+  EXPECT_EQ(stateBytes(ram(0xF080), 128), range(rom.bytes, sonic2LevelPalette(13) - 2 + 0x60, 128));
   // The objects as from a state, and the set-up's values.
   EXPECT_EQ(objectCount, int(rom.objects[13][1].size()));
   EXPECT_EQ(sonicStartX, rom.starts[13][1].x);

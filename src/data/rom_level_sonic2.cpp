@@ -6,7 +6,10 @@
 // title card shows, then the level art goes over them from tile 0; the
 // zone's second cue list is only queued then, and runs after the level has
 // started. Sonic's palette line and the zone's palette go into the palette
-// buffer.
+// buffer; the levels with water (chemical plant 2, aquatic ruin, hidden
+// palace) get their underwater palette too, as far below as the game's
+// underwater loader moves it.
+#include <span>
 #include <string>
 
 #include "data/rom_level.h"
@@ -19,6 +22,19 @@ namespace {
 
 constexpr uint32_t kStandardCues2 = 1;
 constexpr uint32_t kPlayerPalette = 3;
+constexpr uint32_t kHiddenPalace = 8, kChemicalPlant = 13;
+
+// lea (table).l,a1; lsl.w #3,d0; adda.w d0,a1; movea.l (a1)+,a2;
+// movea.w (a1)+,a3; suba.l #distance,a3: the underwater palette loader.
+int64_t underwaterDistanceThroughCode(std::span<const uint8_t> rom) {
+  static constexpr int kPattern[] = {0x43, 0xF9, -1, -1, -1, -1, 0xE7, 0x48, 0xD2, 0xC0,
+                                     0x24, 0x59, 0x36, 0x59, 0x97, 0xFC, -1, -1, -1, -1};
+  return findCodeAddress(rom, kPattern, 16);
+}
+
+bool hasWater(uint32_t zone, uint32_t act) {
+  return (zone == kChemicalPlant && act == 1) || zone == 15 || zone == kHiddenPalace;
+}
 
 }  // namespace
 
@@ -53,6 +69,15 @@ bool buildSonic2(Builder& b, uint32_t zone, uint32_t act) {
 
   b.loadPalette(int32_t(palettes), kPlayerPalette);
   b.loadPalette(int32_t(palettes), palette);
+  if (hasWater(zone, act)) {
+    const int64_t distance = underwaterDistanceThroughCode(b.rom());
+    if (distance < 0 || distance > 0xFFFF) {
+      b.fail("sonic 2: no code in the rom image loads the underwater palette");
+      return false;
+    }
+    const uint32_t id = zone == kHiddenPalace ? 0x15 : zone == kChemicalPlant ? 0x16 : 0x17;
+    b.loadPalette(int32_t(palettes), id, int32_t(distance));
+  }
   return !b.failed();
 }
 
