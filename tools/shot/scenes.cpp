@@ -118,6 +118,23 @@ constexpr Scene kScenes[] = {
 }  // namespace
 
 bool setUpScene(const std::string& name, std::string& error) {
+  if (name == "level-dialog") {
+    // The level dialog on the demo ROM image's levels, chemical plant 2 chosen.
+    std::vector<uint8_t> rom;
+    if (!readWhole("demo.bin", rom)) {
+      error = "demo.bin is not in the current folder";
+      return false;
+    }
+    romSlot = allocateSlot();
+    fillSlot(romSlot, rom);
+    GameType = dialogGame = kGameSonic2;
+    levelDialogForRom = true;
+    romZoneChoice = 13;
+    romActChoice = 1;
+    listScroll = 6;
+    UiState = kUiCdOpenDialog;
+    return true;
+  }
   if (name == "open-dialog") {
     // The start-up dialog with the demo ROM picked and its game chosen.
     std::snprintf(nameField, sizeof nameField, "demo.bin");
@@ -131,6 +148,6 @@ bool setUpScene(const std::string& name, std::string& error) {
     UiState = kUiEditing;
     return true;
   }
-  error = "unknown scene \"" + name + "\" (known: open-dialog, tile-editor, level-editor, object-editor)";
+  error = "unknown scene \"" + name + "\" (known: open-dialog, level-dialog, tile-editor, level-editor, object-editor)";
   return false;
 }
