@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,25 @@ TEST_F(KaveltoolInfoTest, DamagedLevelsAndWrongUseFail) {
   EXPECT_EQ(runKaveltool("info cut.bin s2.gs0"), 2);
   EXPECT_EQ(runKaveltool("info --help"), 0);
   EXPECT_TRUE(says("out.txt", "--game NAME"));
+}
+
+// The same rule as the open dialog's: the Genecyst layout, of which a
+// longer file with the signature holds the first 140,408 bytes.
+TEST_F(KaveltoolInfoTest, SaveStatesOfOtherSizesFollowTheEditorsRule) {
+  write("s2.bin", buildSonic2Rom().bytes);
+  Bytes longer = buildSaveState(Game::sonic2, 13, 1);
+  longer.resize(longer.size() + 4096, 0x5A);  // what an emulator of the family appends
+  write("longer.gs0", longer);
+  ASSERT_EQ(runKaveltool("info s2.bin longer.gs0 --game 'sonic 2'"), 0) << fileText("err.txt");
+  EXPECT_TRUE(says("out.txt", "\"chemical plant act 2\"")) << fileText("out.txt");
+
+  Bytes other = longer;
+  std::copy_n("BLSTSST", 7, other.begin());  // another emulator's own format
+  write("other.gs0", other);
+  EXPECT_EQ(runKaveltool("info s2.bin other.gs0 --game 'sonic 2'"), 1);
+  EXPECT_TRUE(says("err.txt", "a save state has 140,408 bytes; this one has 144504,")) << fileText("err.txt");
+  EXPECT_TRUE(says("err.txt", "state_format gst")) << fileText("err.txt");
+  EXPECT_EQ(fileText("out.txt"), "");
 }
 
 TEST_F(KaveltoolInfoTest, KosDecodeGrowsItsOutputForStreamsThatUnpackFar) {

@@ -15,7 +15,6 @@
 #include "data/level_tables.h"
 #include "data/rom_level.h"
 #include "data/slots.h"
-#include "data/state_image.h"
 #include "gfx/picture.h"
 #include "kaveltool/files.h"
 #include "ui/file_browser.h"
@@ -58,13 +57,10 @@ bool openConsoleLevel(const std::string& romPath, const std::string& statePath, 
     error = romPath + ": the file is empty";
     return false;
   }
+  // The level set-up judges the state as the open dialog's does: a longer
+  // one with the Genecyst signature is read from its first bytes.
   std::vector<uint8_t> state;
   if (!readFile(statePath, state, error)) return false;
-  if (state.size() != size_t(state_image::kSize)) {
-    error = statePath + ": not a save state (" + std::to_string(state.size()) + " bytes, a save state has " +
-            std::to_string(state_image::kSize) + ")";
-    return false;
-  }
   resetProgramState();
   createFileSlots();
   // A slot is taken once it holds bytes, so each is filled before the next is asked for.
