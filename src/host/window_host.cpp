@@ -332,6 +332,8 @@ void WindowHost::Impl::pointerTo(int windowX, int windowY) {
   SDL_GetWindowSize(window, &ww, &wh);
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
   SDL_Rect view = viewport();
+  // A window too small to show a row of the picture points at nothing.
+  if (view.w <= 0 || view.h <= 0 || ww <= 0 || wh <= 0) return;
   double px = double(windowX) * ow / ww, py = double(windowY) * oh / wh;
   int x = int((px - view.x) * kWidth / view.w);
   int y = int((py - view.y) * kHeight / view.h);

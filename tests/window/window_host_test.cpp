@@ -119,6 +119,39 @@ TEST_F(WindowHostTest, PointerMotionBecomesScreenPixelsAndReachesTheEdges) {
   EXPECT_EQ(mickeys(), std::make_pair(0, 0));
 }
 
+// A resized window: the pointer is read on the picture between the bars,
+// and a window too small to show any of the picture moves it nowhere.
+TEST_F(WindowHostTest, AResizedWindowReadsThePointerOnThePictureBetweenItsBars) {
+  ASSERT_TRUE(host->ok()) << host->error();
+  frame();
+  mickeys();
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1000, 500);  // the picture: 640 x 480 at (180, 10)
+  frame();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+  ASSERT_EQ(std::make_pair(w, h), std::make_pair(1000, 500));
+  motion(180 + 320, 10 + 240);
+  frame();
+  EXPECT_EQ(mickeys(), std::make_pair(0, 0)) << "the picture's middle";
+  motion(180, 10);
+  frame();
+  EXPECT_EQ(mickeys(), std::make_pair(-160, -100)) << "its top left corner";
+  motion(100, 5);  // in the bar beside it: held at the edge
+  frame();
+  EXPECT_EQ(mickeys(), std::make_pair(0, 0));
+  motion(180 + 639, 10 + 479);
+  frame();
+  EXPECT_EQ(mickeys(), std::make_pair(319, 199));
+
+  SDL_SetWindowSize(window, 1, 1);  // no whole row of the picture fits
+  frame();
+  motion(0, 0);
+  frame();
+  EXPECT_EQ(mickeys(), std::make_pair(0, 0));
+}
+
 TEST_F(WindowHostTest, FElevenAndAltEnterSwitchFullScreenAndBack) {
   ASSERT_TRUE(host->ok()) << host->error();
   frame();
