@@ -175,6 +175,13 @@ TEST(ObjectCodeWalkTest, MappingFramesOfEachFormatReadWithTheirSizesFlipsAndOffs
         EXPECT_EQ(pieces[k].height, expected[k].height);
         EXPECT_EQ(pieces[k].tile, expected[k].tile);
       }
+      // "sonic 1" doubles the frame number in a byte before it reads the
+      // offset table, so frames from 0x80 on are the frames 0x80 below.
+      if (g.game != Game::sonic1) continue;
+      std::vector<SpritePiece> high;
+      ASSERT_TRUE(readMappingFrame(g.rom, g.code.mappings, frame + 0x80, MappingFormat::sonic1, high));
+      ASSERT_EQ(high.size(), expected.size()) << frame + 0x80;
+      for (size_t k = 0; k < high.size(); ++k) EXPECT_EQ(high[k].tile, expected[k].tile) << frame + 0x80;
     }
 }
 
@@ -271,6 +278,12 @@ TEST_F(ObjectPictureTest, EachGameDrawsItsObjectsPiecesWhereTheConsoleWould) {
     drawPass(0);
     EXPECT_EQ(pixel(103, 115), 32 + 1);
     EXPECT_EQ(pixel(97, 85), 32 + 2 + 15 % 13);
+    if (g.game == Game::sonic1) {  // subtype 0x82 sets frame 0x82, which "sonic 1" draws as frame 2
+      levelObjects[0].subtype = 0x82;
+      drawPass(0);
+      EXPECT_EQ(pixel(103, 115), 32 + 1);
+      EXPECT_EQ(pixel(97, 85), 32 + 2 + 15 % 13);
+    }
     // id 4: unrecognised code, no picture.
     levelObjects[0].id = 4;
     drawPass(0);

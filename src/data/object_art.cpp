@@ -55,10 +55,16 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   return true;
 }
 
+// The entry of the offset table a frame number reads: "sonic 1" doubles
+// the number in a byte, so frames from 0x80 on read the entries 0x80 below.
+int64_t frameEntry(int frame, MappingFormat format) {
+  return 2 * int64_t(format == MappingFormat::sonic1 ? frame & 0x7F : frame);
+}
+
 // Where frame `frame` of a mapping table starts, or false when its offset
 // word lies outside the image.
-bool frameStart(const Reader& r, uint32_t mappings, int frame, int64_t& at) {
-  const int64_t entry = int64_t(mappings) + 2 * int64_t(frame);
+bool frameStart(const Reader& r, uint32_t mappings, int frame, MappingFormat format, int64_t& at) {
+  const int64_t entry = int64_t(mappings) + frameEntry(frame, format);
   if (frame < 0 || !r.holds(entry, 2)) return false;
   at = int64_t(mappings) + int16_t(r.read16(entry));
   return true;
@@ -77,7 +83,7 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
   entry.frameOfSubtype.assign(256, -1);
   for (int s = 0; s < 256; ++s) {
     int64_t at = 0;
-    if (!frameStart(r, entry.art.mappings, s, at)) continue;
+    if (!frameStart(r, entry.art.mappings, s, format, at)) continue;
     const auto known = std::find_if(seen.begin(), seen.end(), [at](const Seen& k) { return k.at == at; });
     if (known != seen.end()) {
       entry.frameOfSubtype[size_t(s)] = known->index;
@@ -127,7 +133,7 @@ bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame
   pieces.clear();
   const Reader r{rom};
   int64_t at = 0;
-  if (!frameStart(r, mappings, frame, at)) return false;
+  if (!frameStart(r, mappings, frame, format, at)) return false;
   const bool byteCount = format == MappingFormat::sonic1;
   if (!r.holds(at, byteCount ? 1 : 2)) return false;
   const int count = byteCount ? r.read8(at) : r.read16(at);

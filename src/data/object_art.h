@@ -55,9 +55,11 @@ struct ObjectArt {
 // Follows the code of object `id` (an id as the pointer table counts them).
 ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id);
 
-// The pieces of one frame, replacing `pieces`. False, with `pieces` empty,
-// when the table, the frame's offset or any piece lies outside the image,
-// or the frame holds more pieces than the console can show (80).
+// The pieces of one frame, replacing `pieces` ("sonic 1" reads frames from
+// 0x80 on as the frames 0x80 below, as its sprite code does). False, with
+// `pieces` empty, when the table, the frame's offset or any piece lies
+// outside the image, or the frame holds more pieces than the console can
+// show (80).
 bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame, MappingFormat format,
                       std::vector<SpritePiece>& pieces);
 
