@@ -95,12 +95,32 @@ void showLevelEditor() {
   EditorMode = kModeLevelEditor;
 }
 
-// The object editor with the pointer on the lowest object, nearest the
-// ground, and the whole view on the level below the sky.
+// How many objects and rings the view shows ("sonic 2" ring entries stand
+// for rows or columns of rings, 0x18 pixels apart).
+int entriesInView() {
+  auto inView = [](int32_t x, int32_t y) {
+    return x >= ScrollPosition.x && x < ScrollPosition.x + 320 && y >= ScrollPosition.y && y < ScrollPosition.y + 200;
+  };
+  int n = 0;
+  for (int i = 0; i < objectCount; ++i) n += inView(levelObjects[i].x, levelObjects[i].y & 0xFFF);
+  for (int i = objectCount; i < objectCount + ringCount; ++i) {
+    const LevelObject& r = levelObjects[i];
+    const bool column = r.y & 0x8000;
+    for (int k = 0; k <= ((r.y >> 12) & 7); ++k)
+      n += inView(column ? r.x : r.x + 0x18 * k, (r.y & 0xFFF) + (column ? 0x18 * k : 0));
+  }
+  return n;
+}
+
+// The object editor with the pointer on the object whose view shows the
+// most objects and rings drawn with their own pictures.
 void showObjectEditor() {
-  int chosen = 0;
-  for (int i = 1; i < objectCount; ++i)
-    if ((levelObjects[i].y & 0xFFF) > (levelObjects[chosen].y & 0xFFF)) chosen = i;
+  int chosen = 0, most = -1;
+  for (int i = 0; i < objectCount; ++i) {
+    scrollToPointer(levelObjects[i].x + 2, (levelObjects[i].y & 0xFFF) + 2);
+    const int n = entriesInView();
+    if (n > most) most = n, chosen = i;
+  }
   if (objectCount > 0) scrollToPointer(levelObjects[chosen].x + 2, (levelObjects[chosen].y & 0xFFF) + 2);
   EditorMode = kModeObjectEditor;
 }
