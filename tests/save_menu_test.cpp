@@ -237,6 +237,45 @@ TEST_F(SaveMenuTest, FFiveWithoutAnEmulatorSaysHowToSetOneAndChangesNothingElse)
   EXPECT_EQ(UiState, kUiEditing);
 }
 
+// The hex editor has no way back to the others, so F5 is where its level
+// is saved; the boxes it may bring show over the hex editor and go away.
+TEST_F(SaveMenuTest, FFiveInTheHexEditorSavesAndPlaysAndItsBoxesShowThere) {
+  const fs::path script = folder.path() / "emu";
+  const fs::path report = folder.path() / "args.txt";
+  writeStandInEmulator(script, report);
+  fs::create_directory(folder.file("empty"));
+  openThroughTheDialog();
+  paintATile();
+  tapKey(0x05);  // 4
+  ASSERT_EQ(EditorMode, kModeHexEditor);
+  {
+    const ScopedEnvironment noEmulator("KAVEL_EMULATOR", nullptr);
+    const ScopedEnvironment path("PATH", folder.file("empty").c_str());
+    tapKey(kF5);
+    EXPECT_STREQ(failureMessage(), kNoEmulatorMessage);
+    EXPECT_EQ(host.pixel(5, 98), kBoxWhite) << "the box is drawn";
+    clickAt(160, 98);
+    EXPECT_EQ(UiState, kUiEditing);
+    EXPECT_TRUE(hasUnsavedEdits());
+  }
+  closeWindow();
+  ASSERT_EQ(UiState, kUiCloseQuestion);
+  EXPECT_EQ(host.pixel(5, 98), kBoxWhite);
+  clickAt(5, 140);  // not on the box: the hex editor again
+  EXPECT_EQ(UiState, kUiEditing);
+
+  const ScopedEnvironment emulator("KAVEL_EMULATOR", script.c_str());
+  tapKey(kF5);
+  waitForEmulators();
+  EXPECT_EQ(UiState, kUiEditing) << failureMessage();
+  EXPECT_FALSE(hasUnsavedEdits());
+  EXPECT_NE(fileBytes(folder.file("game.bin")), rom.bytes);
+  const auto arguments = reportedArguments(report);
+  ASSERT_EQ(arguments.size(), 1u);
+  EXPECT_TRUE(fs::equivalent(arguments[0], folder.file("game.bin"))) << arguments[0];
+  EXPECT_EQ(EditorMode, kModeHexEditor);
+}
+
 TEST_F(SaveMenuTest, TheOpenDialogRefusesAStateOfAnotherSizeAndSaysHowToMakeOne) {
   Bytes state = fileBytes(folder.file("game.gs0"));
   state.resize(si::kSize + 4096);  // as another emulator's own format might be

@@ -45,9 +45,8 @@ TEST_F(TestPlayTest, ASonicCdLevelHasNoRomImageToPlayAndNothingIsSaved) {
   run(sonicCdLevel(), kModeLevelEditor, 8);
 }
 
-// F5 is an editor's key: not while a menu is open, nor in the hex editor,
-// which only shows a file.
-TEST_F(TestPlayTest, FFiveWhileAMenuIsOpenOrInTheHexEditorDoesNothing) {
+// F5 is an editor's key, not the open menu's.
+TEST_F(TestPlayTest, FFiveWhileAMenuIsOpenDoesNothing) {
   const fs::path script = folder.path() / "emu";
   const fs::path report = folder.path() / "args.txt";
   writeStandInEmulator(script, report);
@@ -55,13 +54,7 @@ TEST_F(TestPlayTest, FFiveWhileAMenuIsOpenOrInTheHexEditorDoesNothing) {
   rightClickAt(2);  // the menu bar
   tap(5, kF5);
   at(9, [&] { EXPECT_EQ(UiState, kUiMenuBar); });
-  at(10, [&] {
-    EditorMode = kModeHexEditor;
-    UiState = kUiEditing;
-  });
-  tap(12, kF5);
-  at(16, [&] { EXPECT_EQ(UiState, kUiEditing) << "no save was tried: " << failureMessage(); });
-  run(sonic2Level(), kModeLevelEditor, 18);
+  run(sonic2Level(), kModeLevelEditor, 11);
   waitForEmulators();
   EXPECT_FALSE(fs::exists(report.string() + ".runs"));
 }

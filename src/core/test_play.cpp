@@ -15,8 +15,9 @@ namespace {
 
 bool f5WasHeld = false;
 
-bool inALevelEditor() {
-  return EditorMode == kModeObjectEditor || EditorMode == kModeLevelEditor || EditorMode == kModeTileEditor;
+bool inAnEditor() {
+  return EditorMode == kModeObjectEditor || EditorMode == kModeLevelEditor || EditorMode == kModeTileEditor ||
+         EditorMode == kModeHexEditor;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void runTestPlayKey() {
   reapEmulators();
   const bool pressed = KeyState.f5 && !f5WasHeld;
   f5WasHeld = KeyState.f5 != 0;
-  if (pressed && inALevelEditor() && UiState == kUiEditing) testPlay();
+  if (pressed && inAnEditor() && UiState == kUiEditing) testPlay();
 }
 
 void resetTestPlay() { f5WasHeld = false; }

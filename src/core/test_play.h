@@ -1,5 +1,5 @@
 #pragma once
-// Test play: F5 in the level, object or tile editor saves the level as
+// Test play: F5 in any editor (level, object, tile, hex) saves the level as
 // "save" does and, when the save worked, starts the emulator (emulator.h)
 // on the saved ROM image. Without an emulator a message box says how to
 // set one, and nothing is saved.

@@ -33,10 +33,13 @@ void runHexEditor() {
     std::snprintf(text, sizeof text, "%c", bytes[size_t(i)]);
     drawText(text, kCharactersX + kCellWidth * i, kRowY);
   }
-  // The screen has no pointer of its own; the question asked before the
-  // window closes with unsaved edits needs one.
-  if (UiState == kUiCloseQuestion) {
-    showCloseQuestion();
+  // The screen has no pointer of its own; a box over it needs one: the
+  // question asked before the window closes with unsaved edits, or what a
+  // test play (F5) that failed says, put away by a click and its release.
+  if (UiState == kUiCloseQuestion || UiState == kUiFailureMessage || UiState == kUiWaitRelease) {
+    if (UiState == kUiCloseQuestion) showCloseQuestion();
+    else if (UiState == kUiFailureMessage) showFailureMessage();
+    else if (leftHeld == 0) UiState = kUiEditing;
     pollMouse();
     drawPointer();
   }
