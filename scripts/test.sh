@@ -22,7 +22,10 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
-CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
+# The clang build only has to compile and pass: no debugging information,
+# and the benchmarks are left to the first build.
+CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF \
   -DKAVEL_WERROR=ON
 
