@@ -26,8 +26,10 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
 # and the benchmarks are left to the first build.
 CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=address,undefined -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF \
-  -DKAVEL_WERROR=ON
+# -O1, as the sanitizers' makers advise: a fifth less to build and half
+# the time to run, and line tables are enough for their reports.
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKAVEL_SANITIZE=address,undefined \
+  -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON
 
 echo "== build-tsan"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON \
