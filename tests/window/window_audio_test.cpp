@@ -13,6 +13,7 @@
 #include "host/window_host.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
+#include "offscreen_video.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void playSteadyLevel(uint8_t level) {
 TEST(WindowAudioTest, TheCardsOutputReachesTheDeviceOnBothSidesUnderTheMasterVolume) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("kavel-audio-" + std::to_string(::getpid()) + ".raw");
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  useOffscreenVideo();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   {

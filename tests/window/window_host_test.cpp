@@ -11,12 +11,13 @@
 #include "input/keyboard.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
+#include "offscreen_video.h"
 
 namespace {
 
 class WindowHostTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  static void SetUpTestSuite() { useOffscreenVideo(); }
   WindowHostTest() {
     host = std::make_unique<WindowHost>();
     if (!host->ok()) return;
@@ -175,7 +176,7 @@ TEST_F(WindowHostTest, FElevenAndAltEnterSwitchFullScreenAndBack) {
 }
 
 TEST(WindowHostFailureTest, AWindowThatCannotOpenTellsTheProgramToQuit) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  useOffscreenVideo();
   WindowHost host;
   ASSERT_TRUE(host.ok()) << host.error();
   host.attach();
