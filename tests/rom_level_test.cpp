@@ -522,3 +522,27 @@ TEST_F(RomLevelTest, TablesFoundThroughCodeAreTheOnesMostOfTheLoadingRoutinesNam
   EXPECT_EQ(rom_level_detail::cueTableThroughCode(rom.bytes), int64_t(kSonic2CueTable));
   EXPECT_EQ(rom_level_detail::levelHeaderTableThroughCode(rom.bytes), -1);
 }
+
+TEST_F(RomLevelTest, ASaveIntoAnImageThatNoLongerHoldsTheLevelsStreamsIsRefused) {
+  // Another image of the game loaded in the open one's place, its streams
+  // at other offsets, and one with the edited stream's bytes changed under it.
+  Sonic1LevelRom other = buildSonic1LevelRom(9);
+  Sonic1LevelRom rom = buildSonic1LevelRom();
+  ASSERT_NE(other.blocks[2].offset, rom.blocks[2].offset);
+  Bytes changed = rom.bytes();
+  changed[rom.blocks[2].offset + 20] ^= 0x40;
+  for (const Bytes& image : {other.bytes(), changed}) {
+    resetProgramState();
+    createFileSlots();
+    openRom(kGameSonic1Usa, rom.bytes());
+    ASSERT_EQ(openRomLevel(2, 1), 1) << levelSetUpDetail();
+    openRom(kGameSonic1Usa, image);
+    slotBytes(stateSlot)[size_t(si::kSonic1Blocks + 3)] ^= 0x01;
+    EXPECT_EQ(writeBackLevel(), 0);
+    EXPECT_NE(std::string(saveFailureDetail()).find("the blocks at " + rom_level_detail::hexText(rom.blocks[2].offset) +
+                                                    ": the rom image no longer holds what the level was opened from"),
+              std::string::npos)
+        << saveFailureDetail();
+    EXPECT_TRUE(romBytes() == image);
+  }
+}

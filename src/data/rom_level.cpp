@@ -444,6 +444,29 @@ bool writeSource(RomLevel& level, RomSource& s, const std::vector<uint8_t>& merg
   return true;
 }
 
+// Whether the ROM image still holds the source as the level was opened from
+// it: a packed stream that unpacks to the bytes it gave, plain runs that
+// hold them. Another image loaded in its place, or bytes changed under it,
+// would otherwise take the level's streams at places that are not theirs.
+bool romStillHolds(const RomSource& s) {
+  const std::span<const uint8_t> rom = romImage();
+  if (s.kind == RomSourceKind::plain) {
+    size_t k = 0;
+    for (const RomSpan& span : s.spans) {
+      if (!romHolds(span.rom, span.length) ||
+          !std::equal(rom.begin() + span.rom, rom.begin() + span.rom + span.length, s.bytes.begin() + long(k)))
+        return false;
+      k += size_t(span.length);
+    }
+    return true;
+  }
+  if (s.romOffset <= 0 || s.romOffset >= int32_t(rom.size())) return false;
+  // One byte more than the stream gave, so that a longer one does not pass.
+  std::vector<uint8_t> unpacked(s.bytes.size() + 1);
+  const RomStreamDecoded d = decodeRomStream(s.kind, rom.subspan(size_t(s.romOffset)), unpacked, s.enigmaBase);
+  return !d.damage && d.written == s.bytes.size() && std::equal(s.bytes.begin(), s.bytes.end(), unpacked.begin());
+}
+
 }  // namespace
 
 int writeBackRomLevel(std::string& error) {
@@ -460,18 +483,31 @@ int writeBackRomLevel(std::string& error) {
     forEachStateByte(level.sources[i], [&](size_t, int32_t at) {
       if (at >= 0 && at < si::kSize) shownBy[size_t(at)] = int32_t(i);
     });
-  const std::span<uint8_t> now = romImage();
-  const std::vector<uint8_t> before(now.begin(), now.end());
-  const RomLevel recordBefore = level;
+  // Each source's bytes as the editors left them where it still shows.
+  std::vector<std::vector<uint8_t>> mergedBytes(level.sources.size());
   for (size_t i = 0; i < level.sources.size(); ++i) {
-    RomSource& s = level.sources[i];
+    const RomSource& s = level.sources[i];
     if (!s.savedHere) continue;
     std::vector<uint8_t> merged = s.bytes;
     forEachStateByte(s, [&](size_t k, int32_t at) {
       if (shownBy[size_t(at)] == int32_t(i)) merged[k] = state[size_t(at)];
     });
     if (merged == s.bytes) continue;  // untouched: left as it lies, byte for byte
-    if (!writeSource(level, s, merged, error)) {
+    if (!romStillHolds(s)) {
+      const int32_t at = s.kind == RomSourceKind::plain && !s.spans.empty() ? s.spans[0].rom : s.romOffset;
+      error = s.what + " at " + hex(at) +
+              ": the rom image no longer holds what the level was opened from; open the level from this rom image again";
+      return 0;
+    }
+    mergedBytes[i] = std::move(merged);
+  }
+  const std::span<uint8_t> now = romImage();
+  const std::vector<uint8_t> before(now.begin(), now.end());
+  const RomLevel recordBefore = level;
+  for (size_t i = 0; i < level.sources.size(); ++i) {
+    RomSource& s = level.sources[i];
+    if (mergedBytes[i].empty()) continue;
+    if (!writeSource(level, s, mergedBytes[i], error)) {
       if (resizeRomImage(int32_t(before.size()))) std::copy(before.begin(), before.end(), romImage().begin());
       level = recordBefore;
       return 0;

@@ -87,8 +87,10 @@ void forgetRomLevel();
 // in the state image, is packed again and written in its place, or, when
 // it has grown, moved ("sonic 1": to the end of the image; "sonic 3k": into
 // the free space the image keeps) with every table pointer to it changed;
-// every changed plain run is written back. 1 when done, 0 with the image as
-// it was and `error` saying why.
+// every changed plain run is written back. A source to be written whose
+// place in the image no longer holds what the level was opened from (another
+// image loaded in its place) refuses the save. 1 when done, 0 with the image
+// as it was and `error` saying why.
 int writeBackRomLevel(std::string& error);
 
 void resetRomLevel();
