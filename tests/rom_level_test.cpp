@@ -231,8 +231,13 @@ TEST_F(RomLevelTest, Sonic1ScrapBrain3AndTheLabyrinthTakeTheirOwnAndUnderwaterCo
   EXPECT_EQ(stateBytes(ram(0xFB20), 96), range(rom.bytes(), 0x2748, 96));
   EXPECT_EQ(stateBytes(ram(0xFA80), 32), range(rom.bytes(), 0x2848, 32));  // Sonic's underwater line over 0x0D's
   EXPECT_EQ(stateBytes(ram(0xFAA0), 96), range(rom.bytes(), 0x27C8, 96));
+  // The labyrinth's other acts: its own underwater lines and Sonic's.
+  ASSERT_EQ(openRomLevel(1, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(stateBytes(ram(0xFA80), 32), range(rom.bytes(), 0x2828, 32));
+  EXPECT_EQ(stateBytes(ram(0xFAA0), 96), range(rom.bytes(), 0x2488, 96));
   ASSERT_EQ(openRomLevel(0, 0), 1) << levelSetUpDetail();
   for (const PlainArt& a : rom.animatedArt[0]) EXPECT_EQ(stateBytes(int32_t(a.stateOffset), a.bytes.size()), a.bytes);
+  EXPECT_EQ(stateBytes(ram(0xFA80), 128), Bytes(128, 0));  // no water in green hill
   ASSERT_EQ(openRomLevel(5, 1), 1) << levelSetUpDetail();
   const PlainArt& smoke = rom.animatedArt[5][0];
   EXPECT_EQ(stateBytes(tileAt(0x448), smoke.bytes.size()), smoke.bytes);
