@@ -506,6 +506,11 @@ TEST_F(RomLevelTest, AStreamTwoCuesLoadMovesOnceAndTheLaterLoadsBytesWin) {
   const uint32_t main = 0x1D612 + get16(saved, 0x1D612);
   EXPECT_EQ(get32(saved, main + 2), get32(saved, list + 2));
   EXPECT_GE(get32(saved, list + 2), 0x80000u);
+  // Saved again with an edit where the earlier load shows: the stream there
+  // is the one the later load wrote, and the save goes on from it.
+  slotBytes(stateSlot)[size_t(tileAt(0x6CA) + 1)] ^= 0x01;
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  EXPECT_FALSE(romBytes() == saved);
   resetProgramState();
   createFileSlots();
   openRom(kGameSonic1Usa, saved);

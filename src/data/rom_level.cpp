@@ -444,27 +444,46 @@ bool writeSource(RomLevel& level, RomSource& s, const std::vector<uint8_t>& merg
   return true;
 }
 
-// Whether the ROM image still holds the source as the level was opened from
-// it: a packed stream that unpacks to the bytes it gave, plain runs that
-// hold them. Another image loaded in its place, or bytes changed under it,
-// would otherwise take the level's streams at places that are not theirs.
-bool romStillHolds(const RomSource& s) {
+// Whether two sources read the same bytes of the ROM image: one stream that
+// two cue lists load, one plain run copied twice.
+bool samePlace(const RomSource& a, const RomSource& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind != RomSourceKind::plain) return a.romOffset == b.romOffset;
+  return std::equal(a.spans.begin(), a.spans.end(), b.spans.begin(), b.spans.end(),
+                    [](const RomSpan& x, const RomSpan& y) { return x.rom == y.rom && x.length == y.length; });
+}
+
+// What the source's place in the ROM image gives now (a packed stream
+// unpacked, plain runs one after the other); empty when it does not unpack
+// or lies outside the image.
+std::vector<uint8_t> bytesAtPlace(const RomSource& s) {
   const std::span<const uint8_t> rom = romImage();
+  std::vector<uint8_t> out;
   if (s.kind == RomSourceKind::plain) {
-    size_t k = 0;
     for (const RomSpan& span : s.spans) {
-      if (!romHolds(span.rom, span.length) ||
-          !std::equal(rom.begin() + span.rom, rom.begin() + span.rom + span.length, s.bytes.begin() + long(k)))
-        return false;
-      k += size_t(span.length);
+      if (!romHolds(span.rom, span.length)) return {};
+      out.insert(out.end(), rom.begin() + span.rom, rom.begin() + span.rom + span.length);
     }
-    return true;
+    return out;
   }
-  if (s.romOffset <= 0 || s.romOffset >= int32_t(rom.size())) return false;
-  // One byte more than the stream gave, so that a longer one does not pass.
-  std::vector<uint8_t> unpacked(s.bytes.size() + 1);
-  const RomStreamDecoded d = decodeRomStream(s.kind, rom.subspan(size_t(s.romOffset)), unpacked, s.enigmaBase);
-  return !d.damage && d.written == s.bytes.size() && std::equal(s.bytes.begin(), s.bytes.end(), unpacked.begin());
+  if (s.romOffset <= 0 || s.romOffset >= int32_t(rom.size())) return {};
+  // One byte more than the stream gave, so that a longer one shows.
+  out.resize(s.bytes.size() + 1);
+  const RomStreamDecoded d = decodeRomStream(s.kind, rom.subspan(size_t(s.romOffset)), out, s.enigmaBase);
+  if (d.damage) return {};
+  out.resize(d.written);
+  return out;
+}
+
+// Whether the ROM image still holds the source as the level was opened from
+// it or as the last save wrote it (its own bytes, or those of a load of the
+// same place). Another image loaded in its place, or bytes changed under it,
+// would otherwise take the level's streams at places that are not theirs.
+bool romStillHolds(const RomLevel& level, const RomSource& s) {
+  const std::vector<uint8_t> now = bytesAtPlace(s);
+  if (now.empty()) return false;
+  return std::any_of(level.sources.begin(), level.sources.end(),
+                     [&](const RomSource& o) { return samePlace(o, s) && o.bytes == now; });
 }
 
 }  // namespace
@@ -493,7 +512,7 @@ int writeBackRomLevel(std::string& error) {
       if (shownBy[size_t(at)] == int32_t(i)) merged[k] = state[size_t(at)];
     });
     if (merged == s.bytes) continue;  // untouched: left as it lies, byte for byte
-    if (!romStillHolds(s)) {
+    if (!romStillHolds(level, s)) {
       const int32_t at = s.kind == RomSourceKind::plain && !s.spans.empty() ? s.spans[0].rom : s.romOffset;
       error = s.what + " at " + hex(at) +
               ": the rom image no longer holds what the level was opened from; open the level from this rom image again";
