@@ -95,7 +95,7 @@ TEST_F(KaveltoolInfoTest, SaveStatesOfOtherSizesFollowTheEditorsRule) {
   std::copy_n("BLSTSST", 7, other.begin());  // another emulator's own format
   write("other.gs0", other);
   EXPECT_EQ(runKaveltool("info s2.bin other.gs0 --game 'sonic 2'"), 1);
-  EXPECT_TRUE(says("err.txt", "a save state has 140,408 bytes; this one has 144504,")) << fileText("err.txt");
+  EXPECT_TRUE(says("err.txt", "a save state has 140,408 bytes; this one has 144,504,")) << fileText("err.txt");
   EXPECT_TRUE(says("err.txt", "state_format gst")) << fileText("err.txt");
   EXPECT_EQ(fileText("out.txt"), "");
 }

@@ -168,7 +168,7 @@ TEST_F(LevelPictureTest, KaveltoolRenderRefusesWhatItCannotDrawAndWritesNothing)
       {"render demo.bin demo.gs0 --game 3 out.bmp", 2, ".png or .pcx"},
       {"render demo.bin demo.gs0 out.png", 2, "usage"},
       {"render missing.bin demo.gs0 --game 3 out.png", 1, "missing.bin"},
-      {"render demo.bin short.gs0 --game 3 out.png", 1, "a save state has 140,408 bytes; this one has 1000,"},
+      {"render demo.bin short.gs0 --game 3 out.png", 1, "a save state has 140,408 bytes; this one has 1,000,"},
       {"render damaged.bin demo.gs0 --game 3 out.png", 1, "level data damaged"},
       {"render demo.bin empty.gs0 --game 'sonic 3' out.png", 1, "no layout"},
   };

@@ -478,13 +478,18 @@ TEST_F(LevelSetUpTest, DamagedFilesAreRefusedAndTheOpenLevelStaysAsItWas) {
 
 TEST_F(LevelSetUpTest, AStateOfAnotherSizeIsRefusedSayingHowBlastEmWritesOne) {
   const Sonic2Rom sonic2 = buildSonic2Rom();
-  for (size_t size : {size_t(0), size_t(si::kSize - 1), size_t(si::kSize + 1), size_t(182000)}) {
+  const struct {
+    size_t size;
+    const char* said;
+  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {si::kSize - 1, "140,407"}, {si::kSize + 1, "140,409"},
+               {1234567, "1,234,567"}};
+  for (const auto& c : cases) {
     Bytes state = buildSaveState(Game::sonic2, 0, 0);
-    state.resize(size);
+    state.resize(c.size);
     if (!state.empty()) state[0] = 'B';  // another emulator's own format, as BlastEm's "BLSTSST"
-    EXPECT_EQ(open(kGameSonic2, sonic2.bytes, state), 0) << size;
+    EXPECT_EQ(open(kGameSonic2, sonic2.bytes, state), 0) << c.size;
     const std::string detail = levelSetUpDetail();
-    EXPECT_EQ(detail.find("a save state has 140,408 bytes; this one has " + std::to_string(size) + ","), 0u) << detail;
+    EXPECT_EQ(detail.find(std::string("a save state has 140,408 bytes; this one has ") + c.said + ", so"), 0u) << detail;
     EXPECT_NE(detail.find("says \"state_format gst\""), std::string::npos) << detail;
   }
 }

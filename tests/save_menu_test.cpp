@@ -290,7 +290,7 @@ TEST_F(SaveMenuTest, TheOpenDialogRefusesAStateOfAnotherSizeAndSaysHowToMakeOne)
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(UiState, kUiFailureMessage);
   EXPECT_STREQ(failureMessage(), kLevelDamagedMessage);
-  EXPECT_NE(said.find("game.gs0: a save state has 140,408 bytes; this one has 144504"), std::string::npos) << said;
+  EXPECT_NE(said.find("game.gs0: a save state has 140,408 bytes; this one has 144,504,"), std::string::npos) << said;
   EXPECT_NE(said.find("blastem.cfg"), std::string::npos) << said;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "data/edit_history.h"
 #include "data/kosinski.h"
@@ -413,12 +414,23 @@ bool isGenecystState(std::span<const uint8_t> state) {
   return state.size() > size_t(si::kSize) && std::equal(std::begin(kSignature), std::end(kSignature), state.begin());
 }
 
+// A byte count as the message writes 140,408: with a comma every three digits.
+std::string withThousands(size_t count) {
+  const std::string digits = std::to_string(count);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 void refuseStateOfSize(size_t size) {
   char reason[sizeof detailText];
   std::snprintf(reason, sizeof reason,
-                "a save state has 140,408 bytes; this one has %zu, so it is no Genecyst state (*.gs?). BlastEm "
+                "a save state has 140,408 bytes; this one has %s, so it is no Genecyst state (*.gs?). BlastEm "
                 "writes them when the ui section of ~/.config/blastem/blastem.cfg says \"state_format gst\"",
-                size);
+                withThousands(size).c_str());
   refuse(reason);
 }
 
