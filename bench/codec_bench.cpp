@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "best_time.h"
 #include "data/enigma.h"
 #include "data/kosinski.h"
 #include "data/kosinski_moduled.h"
@@ -17,18 +18,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Seconds per run: the best of `repeats` runs.
-double timeIt(int repeats, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < repeats; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 double megabytesPerSecond(std::size_t bytes, double seconds) { return double(bytes) / 1e6 / seconds; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "best_time.h"
 #include "data/kosinski.h"
 #include "fixtures/game_files.h"
 #include "support/kosinski_reference.h"
@@ -13,18 +14,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Seconds per run: the best of `repeats` runs.
-double timeIt(int repeats, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < repeats; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 void compare(const char* name, const Bytes& data) {
   Bytes fast, slow;
