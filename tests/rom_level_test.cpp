@@ -188,6 +188,58 @@ TEST_F(RomLevelTest, Sonic2CueArtLandsWhereTheGameLeavesItWhenTheLevelStarts) {
   EXPECT_EQ(stateBytes(tileAt(0x340), 96), Bytes(96, 0));
 }
 
+// Where a "sonic 2" cue list entry's art goes in video RAM.
+uint32_t sonic2CueVramWord(const Bytes& rom, uint32_t id, uint32_t entry) {
+  return kSonic2CueTable + get16(rom, kSonic2CueTable + 2 * id) + 2 + 6 * entry + 4;
+}
+
+TEST_F(RomLevelTest, Sonic2FirstStandardListLiesUnderEverythingTheLevelLoads) {
+  const Sonic2Rom rom = buildSonic2Rom();
+  const auto& standard = rom.cues[0];
+  ASSERT_EQ(standard.size(), 4u);
+  openRom(kGameSonic2, rom.bytes);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  // The head-up display, the life counter, the rings and the numbers, as the
+  // title screen left them.
+  for (const Sonic2Rom::Cue& cue : standard)
+    EXPECT_EQ(stateBytes(int32_t(cue.stateOffset), cue.tiles.size()), cue.tiles) << std::hex << cue.stateOffset;
+
+  // Later loads win where they cover it: the zone's first list over the
+  // rings' middle, the level art over the numbers moved under it.
+  Bytes moved = rom.bytes;
+  put16(moved, sonic2CueVramWord(moved, 0x08 + 13, 1), 32 * (0x6BC + 4));
+  put16(moved, sonic2CueVramWord(moved, 0, 3), 32 * 0x100);
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic2, moved);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  const Bytes& rings = standard[2].tiles;
+  const Bytes& zone = rom.cues[0x08 + 13][1].tiles;
+  EXPECT_EQ(stateBytes(tileAt(0x6BC), 4 * 32), range(rings, 0, 4 * 32));
+  EXPECT_EQ(stateBytes(tileAt(0x6C0), zone.size()), zone);
+  EXPECT_EQ(stateBytes(tileAt(0x6C5), 5 * 32), range(rings, 9 * 32, 5 * 32));
+  EXPECT_EQ(stateBytes(tileAt(0x100), 18 * 32), range(rom.art[13].unpacked, 32 * 0x100, 18 * 32));
+}
+
+TEST_F(RomLevelTest, Sonic2RingArtEditedInVideoRamIsSavedIntoItsStream) {
+  const Sonic2Rom rom = buildSonic2Rom();
+  openRom(kGameSonic2, rom.bytes);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  const Sonic2Rom::Cue& rings = rom.cues[0][2];
+  std::fill_n(slotBytes(stateSlot).begin() + rings.stateOffset, rings.tiles.size(), 0x11);
+  ASSERT_EQ(writeBackLevel(), 1) << saveFailureDetail();
+  const Bytes saved = romBytes();
+  EXPECT_EQ(get32(saved, sonic2CueVramWord(saved, 0, 2) - 4), rings.offset);
+  resetProgramState();
+  createFileSlots();
+  openRom(kGameSonic2, saved);
+  ASSERT_EQ(openRomLevel(13, 1), 1) << levelSetUpDetail();
+  EXPECT_EQ(stateBytes(int32_t(rings.stateOffset), rings.tiles.size()), Bytes(rings.tiles.size(), 0x11));
+  // The other entries of the list are left as they were.
+  const Sonic2Rom::Cue& numbers = rom.cues[0][3];
+  EXPECT_EQ(range(saved, numbers.offset, 64), range(rom.bytes, numbers.offset, 64));
+}
+
 TEST_F(RomLevelTest, Sonic1LevelOpensWithEveryLoadWhereTheGamePutsIt) {
   Sonic1LevelRom rom = buildSonic1LevelRom();
   openRom(kGameSonic1Usa, rom.bytes());

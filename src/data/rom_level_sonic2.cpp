@@ -1,14 +1,17 @@
 // "sonic 2" (REV01) from the ROM image alone. The level data itself (art,
 // blocks, chunks, layout) is what the level store reads; what a save state
 // would have added is the art the pattern load cues put into video RAM and
-// the colours in the palette buffer. The order is the game's level load: the
-// zone's first cue list and the second standard list are unpacked while the
-// title card shows, then the level art goes over them from tile 0; the
-// zone's second cue list is only queued then, and runs after the level has
-// started. Sonic's palette line and the zone's palette go into the palette
-// buffer; the levels with water (chemical plant 2, aquatic ruin, hidden
-// palace) get their underwater palette too, as far below as the game's
-// underwater loader moves it.
+// the colours in the palette buffer. The first standard list (the head-up
+// display, the life counter, the rings and the points numbers) is loaded by
+// the title screen and the results screens, never by the level load, whose
+// screen clearing leaves the tiles alone: it lies under everything the level
+// loads. Then comes the level load: the zone's first cue list and the second
+// standard list are unpacked while the title card shows, then the level art
+// goes over them from tile 0; the zone's second cue list is only queued
+// then, and runs after the level has started. Sonic's palette line and the
+// zone's palette go into the palette buffer; the levels with water
+// (chemical plant 2, aquatic ruin, hidden palace) get their underwater
+// palette too, as far below as the game's underwater loader moves it.
 #include <span>
 #include <string>
 
@@ -20,7 +23,7 @@ namespace rom_level_detail {
 
 namespace {
 
-constexpr uint32_t kStandardCues2 = 1;
+constexpr uint32_t kStandardCues1 = 0, kStandardCues2 = 1;
 constexpr uint32_t kPlayerPalette = 3;
 constexpr uint32_t kHiddenPalace = 8, kChemicalPlant = 13;
 
@@ -53,6 +56,7 @@ bool buildSonic2(Builder& b, uint32_t zone, uint32_t act) {
   const int32_t art = int32_t(b.longword(entry, "the level art table") & 0xFFFFFF);
   const int32_t blocks = int32_t(b.longword(entry + 4, "the level art table") & 0xFFFFFF);
   const int32_t chunks = int32_t(b.longword(entry + 8, "the level art table") & 0xFFFFFF);
+  b.loadCues(int32_t(cues), kStandardCues1, "sonic 2");
   if (firstCues) b.loadCues(int32_t(cues), firstCues, "sonic 2");
   b.loadCues(int32_t(cues), kStandardCues2, "sonic 2");
 
