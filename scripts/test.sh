@@ -21,7 +21,9 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_WERROR=ON
+# Line tables rather than full debugging information: enough for a failure's
+# backtrace, and a third less to build.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DKAVEL_WERROR=ON
 # The clang build only has to compile and pass: no debugging information,
 # and the benchmarks are left to the first build.
 CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
