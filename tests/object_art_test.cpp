@@ -420,3 +420,130 @@ TEST_F(ObjectPictureTest, KaveltoolListsEveryEntryWithItsPictureAndRendersThem) 
   EXPECT_EQ(runKaveltool("objects demo.bin --game 'sonic 2'"), 2);
   EXPECT_EQ(runKaveltool("objects demo.bin demo.gs0 --game 'sonic 9'"), 1);
 }
+
+namespace {
+
+constexpr int kSubObjectIds[4] = {0x8C, 0x8D, 0x8E, 0x8F};
+constexpr uint32_t kSubObjectCodeAt = 0x38000;
+
+// The "sonic 2" fixture with four ids using the sub-object set-up.
+struct SubObjectRom {
+  Bytes rom;
+  SubObjectFixture code;
+};
+SubObjectRom sonic2WithSubObjects() {
+  const GameRom& g = allGames()[1];
+  SubObjectRom r{g.rom, {}};
+  for (uint32_t at = kSubObjectCodeAt; at < kSubObjectCodeAt + 0x200; ++at) EXPECT_EQ(r.rom[at], 0) << "space taken";
+  r.code = placeSubObjectCode(r.rom, kSubObjectCodeAt, g.code.mappings, g.code.table, kSubObjectIds);
+  return r;
+}
+
+}  // namespace
+
+TEST(ObjectCodeWalkTest, SubObjectsTakeTheEntryTheirSubtypeSelects) {
+  const SubObjectRom r = sonic2WithSubObjects();
+  const ObjectCodeLayout l = layoutOf(allGames()[1]);
+  const uint32_t mappings = allGames()[1].code.mappings;
+  struct Case {
+    int id, subtype;
+    bool found;
+    uint16_t art;
+    int frame;
+  };
+  const Case cases[] = {
+      // LoadSubObject and Part2: subtypes 0, 2 and 4 select the entries,
+      // then the object sets frame 1.
+      {0x8C, 0, true, 0x2200, 1}, {0x8C, 2, true, 0x4200, 1}, {0x8C, 4, true, 0x0200, 1},
+      {0x8D, 0, true, 0x2200, 1}, {0x8D, 2, true, 0x4200, 1}, {0x8D, 4, true, 0x0200, 1},
+      // An odd subtype reads a word at an odd address; subtype 6 reads
+      // past the table's end (where its first entry starts).
+      {0x8C, 1, false, 0, 0}, {0x8C, 6, false, 0, 0}, {0x8C, 0xFE, false, 0, 0}, {0x8D, 6, false, 0, 0},
+      // Part3 with a1 set by lea: the object's own entry, any subtype.
+      {0x8E, -1, true, 0x6200, 0}, {0x8E, 6, true, 0x6200, 0}, {0x8F, -1, true, 0x6200, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "id " << c.id << " subtype " << c.subtype);
+    const ObjectArt a = findObjectArt(r.rom, l, c.id, c.subtype);
+    EXPECT_EQ(a.found, c.found);
+    EXPECT_FALSE(a.bySubtype);
+    if (!c.found) continue;
+    EXPECT_EQ(a.mappings, mappings);
+    EXPECT_EQ(a.artTile, c.art);
+    EXPECT_EQ(a.frame, c.frame);
+  }
+  // Without a subtype, LoadSubObject (and Part2 with the subtype in d0)
+  // asks for a walk per subtype.
+  for (int id : {0x8C, 0x8D}) {
+    const ObjectArt a = findObjectArt(r.rom, l, id);
+    EXPECT_FALSE(a.found);
+    EXPECT_TRUE(a.bySubtype);
+  }
+}
+
+TEST_F(ObjectPictureTest, SubObjectsDrawTheSpriteTheirSubtypeSelects) {
+  const SubObjectRom r = sonic2WithSubObjects();
+  open(allGames()[1], &r.rom);
+  // Frame 1's top-left pixel is colour 1 of the entry's line: line 1, 2, 0.
+  const int line[3] = {1, 2, 0};
+  for (int id : {0x8C, 0x8D}) {
+    for (int k = 0; k < 3; ++k) {
+      levelObjects[0] = {100, 100, id, 2 * k, 0, 0};
+      objectCount = 1;
+      const SpriteFrame* f = objectFrameOf(id, 2 * k);
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->artTile, SubObjectFixture::kArtOfEntry[k]);
+      drawPass(0);
+      EXPECT_EQ(pixel(88, 84), 16 * line[k] + 1) << "id " << id << " subtype " << 2 * k;
+    }
+    // Past the table: the marker alone.
+    levelObjects[0].subtype = 6;
+    EXPECT_EQ(objectFrameOf(id, 6), nullptr);
+    drawPass(0);
+    EXPECT_EQ(pixel(88, 84), 0);
+  }
+  // Part3's own entry: frame 0, a 2 x 2 piece at (-8, -8) in line 3.
+  levelObjects[0] = {100, 100, 0x8E, 0, 0, 0};
+  drawPass(0);
+  EXPECT_EQ(pixel(92, 92), 49);
+}
+
+// Small images cut where the damage is, so that a read past the end is one
+// past the buffer (AddressSanitizer sees it): the table's words pointing out
+// of the image, the table or an entry cut short.
+TEST(ObjectCodeWalkTest, DamagedSubObjectTablesGiveNothingAndStayInsideTheImage) {
+  const ObjectCodeLayout l{0x10, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2};
+  const int ids[4] = {2, 3, 4, 5};
+  Bytes whole(0x40, 0);
+  const SubObjectFixture code = placeSubObjectCode(whole, 0x40, 0x24, 0x10, ids);
+  // Id 1 at 0x30, before the routine: bsr.w LoadSubObject; rts.
+  put32(whole, 0x10, 0x30);
+  put16(whole, 0x30, 0x6100);
+  put16(whole, 0x32, code.routine - 0x32);
+  put16(whole, 0x34, 0x4E75);
+  ASSERT_TRUE(findObjectArt(whole, l, 1, 2).found);  // undamaged, it has its values
+  auto cutAt = [&whole](uint32_t end) { return Bytes(whole.begin(), whole.begin() + end); };
+  auto patched = [&whole, &code](uint16_t firstWord) {
+    Bytes b = whole;
+    put16(b, code.table, firstWord);
+    return b;
+  };
+  const struct {
+    const char* what;
+    Bytes image;
+    std::vector<int> subtypes;
+  } cases[] = {
+      {"only the table's first word", cutAt(code.table + 2), {0, 2, 4, 0xFE}},
+      {"the first entry cut short", cutAt(code.table + 6 + 5), {0, 2}},
+      {"an offset past the image", patched(0x7FF0), {0}},
+      {"an offset before the image", patched(0x8000), {0}},
+      {"an odd offset", patched(0x0007), {0}},
+      {"subtypes past the table", whole, {6, 8, 0x7E, 0xFE, 1}},
+  };
+  for (const auto& c : cases) {
+    for (int subtype : c.subtypes) {
+      EXPECT_FALSE(findObjectArt(c.image, l, 1, subtype).found) << c.what << ", subtype " << subtype;
+    }
+    EXPECT_TRUE(findObjectArt(c.image, l, 1).bySubtype) << c.what;
+  }
+}

@@ -52,6 +52,9 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   if (!readMappingFrame(rom, art.mappings, frame, format, out.pieces)) return false;
   for (const SpritePiece& p : out.pieces) coverPiece(out, p);
   out.read = true;
+  out.mappings = art.mappings;
+  out.artTile = art.artTile;
+  out.number = uint8_t(frame);
   return true;
 }
 
@@ -97,6 +100,31 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
     }
     seen.push_back({at, index});
     entry.frameOfSubtype[size_t(s)] = index;
+  }
+  entry.drawable = !entry.frames.empty();
+}
+
+// "sonic 2"'s sub-objects: every subtype walked on its own, each distinct
+// picture (mappings, art tile, frame) read once. Subtypes whose entry is
+// damaged, or whose frame is, keep the marker; so do odd subtypes, whose
+// table word lies at an odd address, which the console refuses to read.
+void readSubObjectFrames(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id,
+                         LevelObjectArt& entry) {
+  entry.frameOfSubtype.assign(256, -1);
+  for (int s = 0; s < 256; s += 2) {
+    const ObjectArt a = findObjectArt(rom, layout, id, s);
+    if (!a.found || a.bySubtype) continue;
+    const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a](const SpriteFrame& f) {
+      return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame;
+    });
+    if (known != entry.frames.end()) {
+      entry.frameOfSubtype[size_t(s)] = int16_t(known - entry.frames.begin());
+      continue;
+    }
+    SpriteFrame f;
+    if (!readFrame(rom, a, a.frame, layout.format, f)) continue;
+    entry.frameOfSubtype[size_t(s)] = int16_t(entry.frames.size());
+    entry.frames.push_back(std::move(f));
   }
   entry.drawable = !entry.frames.empty();
 }
@@ -161,6 +189,10 @@ void findLevelObjectArt() {
   for (int id = 0; id < 256; ++id) {
     LevelObjectArt& entry = c.ids[size_t(id)];
     entry.art = findObjectArt(rom, layout, id);
+    if (entry.art.bySubtype) {
+      readSubObjectFrames(rom, layout, id, entry);
+      continue;
+    }
     if (!entry.art.found) continue;
     if (!entry.art.frameFromSubtype) {
       entry.drawable = readFrame(rom, entry.art, entry.art.frame, layout.format, entry.frame);
@@ -186,7 +218,7 @@ const LevelObjectArt* objectArtOf(int32_t listId) {
 const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
   const LevelObjectArt* art = objectArtOf(listId);
   if (!art) return nullptr;
-  if (!art->art.frameFromSubtype) return art->frame.read ? &art->frame : nullptr;
+  if (!art->art.frameFromSubtype && !art->art.bySubtype) return art->frame.read ? &art->frame : nullptr;
   const int16_t index = art->frameOfSubtype[size_t(subtype & 0xFF)];
   return index < 0 ? nullptr : &art->frames[size_t(index)];
 }

@@ -50,10 +50,13 @@ struct ObjectArt {
   uint16_t artTile = 0;
   uint8_t frame = 0;              // the first mapping frame (0 unless the routine sets one)
   bool frameFromSubtype = false;  // the routine sets the frame to the entry's subtype
+  bool bySubtype = false;         // the values come from the entry of "sonic 2"'s sub-object
+                                  // table the subtype selects: each subtype walks on its own
 };
 
-// Follows the code of object `id` (an id as the pointer table counts them).
-ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id);
+// Follows the code of object `id` (an id as the pointer table counts them),
+// for an entry of `subtype` (-1: the subtype not known).
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype = -1);
 
 // The pieces of one frame, replacing `pieces` ("sonic 1" reads frames from
 // 0x80 on as the frames 0x80 below, as its sprite code does). False, with
@@ -67,6 +70,9 @@ bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame
 // object's position (inclusive; empty frames cover nothing).
 struct SpriteFrame {
   bool read = false;  // the frame lay whole inside the image
+  uint32_t mappings = 0;  // the mapping table it was read from
+  uint16_t artTile = 0;   // the art tile word its pieces' tile words are added to
+  uint8_t number = 0;     // its frame number in that table
   std::vector<SpritePiece> pieces;
   int16_t left = 0, top = 0, right = -1, bottom = -1;
 };
@@ -77,8 +83,10 @@ struct LevelObjectArt {
   bool drawable = false;               // found, and its frame read whole (or, when the
                                        // subtype chooses the frame, at least one)
   SpriteFrame frame;                   // the frame drawn, when it is fixed
-  // When the subtype chooses the frame: the frames the subtypes name, each
-  // read once, and each subtype's index into them (-1: a damaged frame).
+  // When the subtype chooses the frame (or, for "sonic 2"'s sub-objects,
+  // the mappings and art tile too): the frames the subtypes name, each read
+  // once, and each subtype's index into them (-1: no picture, or a damaged
+  // frame).
   std::vector<SpriteFrame> frames;
   std::vector<int16_t> frameOfSubtype;
 };

@@ -34,6 +34,33 @@
 //                                 tile word, and on); any other routine is
 //                                 stepped over as if it changed none of the
 //                                 three fields
+//   bsr.s, bsr.w, jsr abs.w/abs.l/d16(pc) to the sub-object set-up of
+//   "sonic 2", known by its instructions wherever it lies:
+//     moveq #0,d0; move.b subtype(a0),d0     (LoadSubObject: the subtype
+//                                             selects the entry)
+//     move.w d8(pc,d0.w),d0; lea d8(pc,d0.w),a1, both d8 naming the same
+//                                            table of word offsets
+//                                            (LoadSubObject_Part2, d0
+//                                            known: the entry at that byte
+//                                            of the table)
+//     move.l (a1)+,mappings(a0); move.w (a1)+,art_tile(a0); an optional
+//     jsr abs.l / bsr.w; move.b (a1)+,d0; or.b d0,d16(a0)
+//                                            (LoadSubObject_Part3, a1
+//                                            known by lea: the entry at a1)
+//                                 the entry (mappings long, art tile word,
+//                                 then render flags, priority, width and
+//                                 collision bytes) sets mappings and art
+//                                 tile, and the walk goes on after the call
+//                                 as after a call stepped over. The table's
+//                                 word at the subtype's byte must be even,
+//                                 in the image, and before every entry the
+//                                 words up to it point to after the table's
+//                                 start (the table ends where its first
+//                                 entry after it starts); the entry even and
+//                                 whole in the image. Otherwise the walk
+//                                 ends. A walk that meets LoadSubObject
+//                                 without a subtype given ends, noting that
+//                                 each subtype needs a walk of its own.
 //   rts                           the end of the routine (or of a call)
 // Anything else (a conditional branch, a comparison, a write that overlaps
 // a noted field in another size, a register not known where its value is
@@ -58,13 +85,16 @@ enum class Step { next, stop, returned };
 
 class Walk {
  public:
-  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout) : rom_(rom), l_(layout) {}
+  // `subtype` -1: the entry's subtype not known.
+  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype)
+      : rom_(rom), l_(layout), subtype_(subtype) {}
 
   void run(uint32_t at) { routine(at, 0); }
 
   ObjectArt result(uint32_t code) const {
     ObjectArt a;
     a.code = code;
+    a.bySubtype = needsSubtype_;
     a.found = mappingsSet_ && artSet_ && holds(mappings_, 2);
     if (!a.found) return a;
     a.mappings = mappings_;
@@ -160,7 +190,8 @@ class Walk {
 
   Register fieldRead(int field, int size) const {
     if (field == l_.routineField && size == 1) return {Register::constant, routine_};
-    if (field == l_.subtypeField && size == 1) return {Register::subtype, 0};
+    if (field == l_.subtypeField && size == 1)
+      return subtype_ < 0 ? Register{Register::subtype, 0} : Register{Register::constant, uint32_t(subtype_)};
     if (field == l_.frameField && size == 1 && frameSet_) return frame_;
     return {};
   }
@@ -208,17 +239,113 @@ class Walk {
     }
   }
 
-  // A call: the attribute set-up is followed, any other routine stepped over.
+  bool wordIs(int64_t at, uint32_t expected) const {
+    uint32_t v = 0;
+    return word(at, v) && v == expected;
+  }
+
+  // LoadSubObject_Part3's shape at `at`: the entry's mappings and art tile
+  // into the fields, an optional call, then its render flags or-ed in.
+  bool subObjectEntryRoutine(int64_t at) const {
+    if (!wordIs(at, 0x2159) || !wordIs(at + 2, uint32_t(l_.mappingsField)) || !wordIs(at + 4, 0x3159) ||
+        !wordIs(at + 6, uint32_t(l_.artField)))
+      return false;
+    int64_t next = at + 8;
+    if (wordIs(next, 0x4EB9))
+      next += 6;
+    else if (wordIs(next, 0x6100))
+      next += 4;
+    uint32_t orOp = 0;
+    return wordIs(next, 0x1019) && word(next + 2, orOp) && orOp == 0x8128;
+  }
+
+  // LoadSubObject_Part2's shape at `at`: the table both instructions name,
+  // with the entry routine after them.
+  bool subObjectTableRoutine(int64_t at, int64_t& table) const {
+    uint32_t e1 = 0, e2 = 0;
+    if (!wordIs(at, 0x303B) || !word(at + 2, e1) || !wordIs(at + 4, 0x43FB) || !word(at + 6, e2)) return false;
+    if ((e1 & 0xFF00) != 0 || (e2 & 0xFF00) != 0) return false;  // d0.w, brief form
+    table = at + 2 + int8_t(e1 & 0xFF);
+    return table == at + 6 + int8_t(e2 & 0xFF) && subObjectEntryRoutine(at + 8);
+  }
+
+  // LoadSubObject's shape: the subtype into d0, then Part2.
+  bool subObjectRoutine(int64_t at, int64_t& table) const {
+    return wordIs(at, 0x7000) && wordIs(at + 2, 0x1028) && wordIs(at + 4, uint32_t(l_.subtypeField)) &&
+           subObjectTableRoutine(at + 6, table);
+  }
+
+  // The entry at byte `index` of the table of word offsets at `table`, or
+  // false when the table's word or the entry is damaged. The table ends
+  // where its first entry after it starts: the word read must lie before
+  // every entry the words up to it point to after the table's start.
+  bool subObjectEntry(int64_t table, uint32_t index, int64_t& entry) const {
+    const int64_t at = table + index;
+    if ((at & 1) || index > 0xFF || !holds(at, 2)) return false;
+    for (int64_t before = table; before <= at; before += 2) {
+      uint32_t v = 0;
+      const int64_t points = table + int16_t(word(before, v) ? v : 0);
+      if (points > table && points < at + 2) return false;
+    }
+    uint32_t v = 0;
+    if (!word(at, v)) return false;
+    entry = table + int16_t(v);
+    return (entry & 1) == 0 && holds(entry, 10);
+  }
+
+  // The entry's mappings and art tile set, then the rest of the routine
+  // passed by as a call stepped over.
+  Step subObjectSetUp(int64_t entry) {
+    uint32_t mappings = 0, art = 0;
+    if (!value(entry, 4, mappings) || !word(entry + 4, art)) return Step::stop;
+    if (!fieldWrite(l_.mappingsField, 4, {Register::constant, mappings}) ||
+        !fieldWrite(l_.artField, 2, {Register::constant, art}))
+      return Step::stop;
+    return steppedOver();
+  }
+
+  Step steppedOver() {
+    // The routine may have changed any register.
+    for (Register& r : d_) r = {};
+    a1Known_ = false;
+    return Step::next;
+  }
+
+  // A call to the sub-object set-up, or false when `target` is not one.
+  bool subObjectCall(int64_t target, Step& step) {
+    int64_t table = 0, entry = 0;
+    if (subObjectRoutine(target, table)) {
+      if (subtype_ < 0) {
+        needsSubtype_ = true;
+        step = Step::stop;
+        return true;
+      }
+      step = subObjectEntry(table, uint32_t(subtype_), entry) ? subObjectSetUp(entry) : Step::stop;
+      return true;
+    }
+    if (subObjectTableRoutine(target, table)) {
+      const Register& d0 = d_[0];
+      if (d0.kind == Register::subtype) needsSubtype_ = true;
+      step = d0.kind == Register::constant && subObjectEntry(table, d0.value & 0xFFFF, entry) ? subObjectSetUp(entry)
+                                                                                                 : Step::stop;
+      return true;
+    }
+    if (subObjectEntryRoutine(target)) {
+      step = a1Known_ && holds(a1_, 10) && (a1_ & 1) == 0 ? subObjectSetUp(a1_) : Step::stop;
+      return true;
+    }
+    return false;
+  }
+
+  // A call: the sub-object and attribute set-ups are followed, any other
+  // routine stepped over.
   Step call(int64_t target, int depth) {
     uint32_t first = 0;
     if (!holds(target, 2) || !word(target, first)) return Step::stop;
+    Step sub = Step::stop;
+    if (subObjectCall(target, sub)) return sub;
     const bool setsFromTable = (first & 0xCFFF) == 0x0159 && sizeOfMove(first) != 0;
-    if (!setsFromTable || !a1Known_) {
-      // Stepped over: the routine may have changed any register.
-      for (Register& r : d_) r = {};
-      a1Known_ = false;
-      return Step::next;
-    }
+    if (!setsFromTable || !a1Known_) return steppedOver();
     return routine(uint32_t(target), depth + 1) == Step::stop ? Step::stop : Step::next;
   }
 
@@ -381,6 +508,8 @@ class Walk {
 
   std::span<const uint8_t> rom_;
   const ObjectCodeLayout& l_;
+  int subtype_ = -1;
+  bool needsSubtype_ = false;
   Register d_[8];
   uint32_t a1_ = 0;
   bool a1Known_ = false;
@@ -393,14 +522,14 @@ class Walk {
 
 }  // namespace
 
-ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id) {
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype) {
   ObjectArt none;
   const int64_t entry = int64_t(layout.table) + 4 * int64_t(id - layout.firstId);
   if (id < layout.firstId || id > 255 || entry < 0 || entry + 4 > int64_t(rom.size())) return none;
   const uint8_t* p = rom.data() + entry;
   const uint32_t code = (uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
   if (code == 0 || code + 2 > rom.size() || (code & 1)) return none;
-  Walk walk(rom, layout);
+  Walk walk(rom, layout, subtype);
   walk.run(code);
   return walk.result(code);
 }

@@ -62,11 +62,11 @@ void drawPiece(const Context& c, const SpritePiece& p, int sx, int sy, unsigned 
     }
 }
 
-void drawFrame(const Context& c, const SpriteFrame& f, uint16_t artTile, int32_t x, int32_t y, unsigned flip,
-               const Window& w, int plane) {
+void drawFrame(const Context& c, const SpriteFrame& f, int32_t x, int32_t y, unsigned flip, const Window& w,
+               int plane) {
   if (!touches(f, x, y, flip, w)) return;
   for (const SpritePiece& p : f.pieces)
-    drawPiece(c, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, artTile, plane);
+    drawPiece(c, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, f.artTile, plane);
 }
 
 void drawRings(const Context& c, int32_t first, int32_t count, const Window& w, int plane) {
@@ -81,7 +81,7 @@ void drawRings(const Context& c, int32_t first, int32_t count, const Window& w, 
     const bool column = groups && (e.y & 0x8000);
     for (int k = 0; k < n; ++k) {
       const int32_t step = kSonic2RingSpacing * k;
-      drawFrame(c, f, ring->art.artTile, column ? e.x : e.x + step, column ? y + step : y, 0, w, plane);
+      drawFrame(c, f, column ? e.x : e.x + step, column ? y + step : y, 0, w, plane);
     }
   }
 }
@@ -100,7 +100,7 @@ void DrawObjectSprites(int plane) {
     const LevelObject& e = levelObjects[i];
     const SpriteFrame* f = objectFrameOf(e.id, e.subtype);
     if (!f) continue;
-    drawFrame(c, *f, objectArtOf(e.id)->art.artTile, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);
+    drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);
   }
 }
 

@@ -54,8 +54,8 @@ std::string pictureOf(EntryKind kind, const LevelObject& e) {
   const SpriteFrame* frame = !art ? nullptr : kind == EntryKind::object ? objectFrameOf(e.id, e.subtype) : &art->frame;
   char text[48];
   if (!art || !frame || !frame->read) return "-        -      -";
-  const int shown = art->art.frameFromSubtype && kind == EntryKind::object ? int(e.subtype & 0xFF) : art->art.frame;
-  std::snprintf(text, sizeof text, "0x%06X 0x%04X %02x", unsigned(art->art.mappings), unsigned(art->art.artTile),
+  const int shown = art->art.frameFromSubtype && kind == EntryKind::object ? int(e.subtype & 0xFF) : frame->number;
+  std::snprintf(text, sizeof text, "0x%06X 0x%04X %02x", unsigned(frame->mappings), unsigned(frame->artTile),
                 unsigned(shown));
   return text;
 }
