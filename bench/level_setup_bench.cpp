@@ -1,8 +1,9 @@
 // The "sonic 2" level set-up at its largest: every zone's layouts, art,
 // blocks and chunks as large as their store entries (4, 64, 8 and 32 KB),
-// packed about as well as real level data packs. Then opening a level from
-// the ROM image alone, for each game, with its streams as large as the
-// game's memory holds them. One core.
+// packed about as well as real level data packs, and 60 objects set up
+// through the shared sub-object routine, as the game's badniks are. Then
+// opening a level from the ROM image alone, for each game, with its streams
+// as large as the game's memory holds them. One core.
 // Run: build/bench/level_setup_bench
 #include <algorithm>
 #include <chrono>
@@ -13,16 +14,19 @@
 #include "data/kosinski.h"
 #include "data/kosinski_moduled.h"
 #include "data/nemesis.h"
+#include "data/object_art.h"
 #include "data/rom_level.h"
 #include "data/level_setup.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
 #include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
 
 namespace {
 
 using namespace fixtures;
 using Clock = std::chrono::steady_clock;
+constexpr int kSubObjectGroups = 15;
 
 // Tile-like bytes with every third byte of noise: packs to about half.
 Bytes levelLikeData(size_t length, uint32_t seed) {
@@ -62,6 +66,13 @@ Bytes fullSizeImage(size_t& unpackedTotal) {
     put32(rom, 0x42594 + 12 * size_t(z), place(levelLikeData(kSonic2ArtBytes, uint32_t(z))));
     put32(rom, 0x42594 + 12 * size_t(z) + 4, place(levelLikeData(kSonic2BlockBytes, uint32_t(z + 40))));
     put32(rom, 0x42594 + 12 * size_t(z) + 8, place(levelLikeData(kSonic2ChunkBytes, uint32_t(z + 80))));
+  }
+  // Ids 0x8C to 0xC7 set up through the sub-object routine, as the game
+  // sets up most of its badniks and level objects: half of them walked
+  // once per subtype.
+  for (int k = 0; k < kSubObjectGroups; ++k) {
+    const int ids[4] = {0x8C + 4 * k, 0x8D + 4 * k, 0x8E + 4 * k, 0x8F + 4 * k};
+    placeSubObjectCode(rom, 0x38000 + 0x100 * uint32_t(k), base.objectCode.mappings, base.objectCode.table, ids);
   }
   return rom;
 }
@@ -154,11 +165,22 @@ int main() {
     }
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
+  int subObjectPictures = 0;
+  for (int id = 0x8C; id < 0x8C + 4 * kSubObjectGroups; ++id) subObjectPictures += objectArtOf(id) != nullptr;
   const double first = ms[0];
   std::sort(ms.begin(), ms.end());
-  std::printf("sonic 2 set-up, full-size streams (%zu bytes unpacked from a %zu-byte image): %.2f ms "
-              "(median of %zu, first %.2f ms)\n",
-              unpacked, rom.size(), ms[ms.size() / 2], ms.size(), first);
+  std::printf("sonic 2 set-up, full-size streams (%zu bytes unpacked from a %zu-byte image, %d ids through the "
+              "sub-object set-up, %d with pictures): %.2f ms (median of %zu, first %.2f ms)\n",
+              unpacked, rom.size(), 4 * kSubObjectGroups, subObjectPictures, ms[ms.size() / 2], ms.size(), first);
+  std::vector<double> art;
+  for (int i = 0; i < 30; ++i) {
+    const auto t0 = Clock::now();
+    findLevelObjectArt();
+    art.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(art.begin(), art.end());
+  std::printf("sonic 2 object pictures alone, of that set-up: %.3f ms (median of %zu)\n", art[art.size() / 2],
+              art.size());
   size_t s1 = 0, s3k = 0;
   const Bytes sonic1 = fullSizeSonic1(s1), sonic3k = fullSizeSonic3k(s3k);
   const bool ok = timeRomLevel("sonic 2 level 0000, every zone's streams full-size", kGameSonic2, rom, 0, 0, unpacked) &&
