@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "data/state_image.h"
+
 enum class RomSourceKind : uint8_t { nemesis, enigma, kosinski, kosinskiModuled, plain };
 const char* romSourceKindName(RomSourceKind kind);
 
@@ -148,8 +150,10 @@ class Builder {
 std::string hexText(int64_t value);
 
 // State image offsets of RAM address 0xFFxxxx and of a video RAM byte address.
-constexpr int32_t ramOffset(uint32_t ram) { return 0x2478 + int32_t(ram & 0xFFFF); }
-constexpr int32_t vramOffset(uint32_t byteAddress) { return 0x12478 + int32_t(byteAddress & 0xFFFF); }
+constexpr int32_t ramOffset(uint32_t ram) { return state_image::kWorkRam + int32_t(ram & 0xFFFF); }
+constexpr int32_t vramOffset(uint32_t byteAddress) {
+  return state_image::kVideoRam + int32_t(byteAddress & 0xFFFF);
+}
 
 // The address that the pieces of the game's code matching `pattern` hold
 // (a long at `addressAt` bytes in, where the pattern has -1s), the one most

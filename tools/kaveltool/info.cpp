@@ -10,6 +10,7 @@
 #include "data/rom_level.h"
 #include "data/slots.h"
 #include "data/sonic2_store.h"
+#include "data/state_image.h"
 #include "kaveltool/commands.h"
 #include "kaveltool/files.h"
 #include "kaveltool/level_files.h"
@@ -69,10 +70,10 @@ void printSonic2Streams() {
 // Where a state image offset lies, as the game names it.
 std::string memoryPlace(int32_t at) {
   char text[32];
-  if (at >= 0x12478)
-    std::snprintf(text, sizeof text, "video RAM 0x%04X", unsigned(at - 0x12478));
+  if (at >= state_image::kVideoRam)
+    std::snprintf(text, sizeof text, "video RAM 0x%04X", unsigned(at - state_image::kVideoRam));
   else
-    std::snprintf(text, sizeof text, "RAM 0xFF%04X", unsigned(at - 0x2478));
+    std::snprintf(text, sizeof text, "RAM 0xFF%04X", unsigned(at - state_image::kWorkRam));
   return text;
 }
 
