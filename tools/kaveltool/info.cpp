@@ -135,8 +135,7 @@ int infoCommand(int argc, char** argv) {
   }
   const std::vector<std::string>& files = level.files;
   const char* gameName = level.gameName.c_str();
-  if ((level.zone >= 0) != (level.act >= 0) || files.size() != (level.zone >= 0 ? 1u : 2u) || level.gameName.empty())
-    return usageError(kInfoHelp);
+  if (!kaveltool::namesOneConsoleLevel(level)) return usageError(kInfoHelp);
   uint32_t game = 0;
   if (!kaveltool::parseGameName(gameName, game))
     return fail(std::string("unknown game '") + gameName + "'; the games are " + kaveltool::gameNameList());

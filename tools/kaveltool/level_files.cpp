@@ -133,6 +133,11 @@ bool parseConsoleLevelArguments(int argc, char** argv, ConsoleLevelArguments& ou
   return true;
 }
 
+bool namesOneConsoleLevel(const ConsoleLevelArguments& level) {
+  const bool romOnly = level.zone >= 0;
+  return romOnly == (level.act >= 0) && level.files.size() == (romOnly ? 1u : 2u) && !level.gameName.empty();
+}
+
 bool openNamedConsoleLevel(const std::vector<std::string>& files, uint32_t game, const ConsoleLevelArguments& level,
                            std::string& error) {
   if (level.zone >= 0) return openRomOnlyLevel(files[0], game, level.zone, level.act, error);

@@ -40,6 +40,9 @@ struct ConsoleLevelArguments {
 };
 // Reads FILES, --game NAME, --zone Z, --act A and --help; false on wrong use.
 bool parseConsoleLevelArguments(int argc, char** argv, ConsoleLevelArguments& out);
+// Whether they name one level and its game: ROM STATE, or ROM with both
+// --zone and --act; and --game.
+bool namesOneConsoleLevel(const ConsoleLevelArguments& level);
 // A zone or act number, 0 to 99; false for anything else.
 bool parseLevelNumber(const char* text, int& out);
 bool openNamedConsoleLevel(const std::vector<std::string>& files, uint32_t game, const ConsoleLevelArguments& level,

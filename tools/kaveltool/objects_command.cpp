@@ -86,9 +86,7 @@ int objectsCommand(int argc, char** argv) {
     std::fputs(kObjectsHelp, stdout);
     return 0;
   }
-  if ((level.zone >= 0) != (level.act >= 0) || level.files.size() != (level.zone >= 0 ? 1u : 2u) ||
-      level.gameName.empty())
-    return usageError(kObjectsHelp);
+  if (!kaveltool::namesOneConsoleLevel(level)) return usageError(kObjectsHelp);
   uint32_t game = 0;
   if (!kaveltool::parseGameName(level.gameName, game))
     return fail("unknown game '" + level.gameName + "'; the games are " + kaveltool::gameNameList());
