@@ -1,16 +1,12 @@
-// Any bytes, packed and unpacked again: the same bytes come back.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
+// Any bytes, packed in Kosinski and unpacked again: the same bytes come back.
+#include <span>
 
+#include "codec_fuzz.h"
 #include "data/kosinski.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> input(data, data + size);
-  const std::vector<uint8_t> packed = kosinskiEncodeBytes(input);
-  std::vector<uint8_t> out(size);
-  const KosinskiResult r = kosinskiDecodeBytes(packed, out);
-  if (r.damaged() || r.written != size || r.consumed != packed.size() || out != input) std::abort();
+  const std::vector<uint8_t> input(data, data + size);
+  fuzz::checkRoundTrip(input, kosinskiEncodeBytes(input),
+                       [](std::span<const uint8_t> in, std::span<uint8_t> out) { return kosinskiDecodeBytes(in, out); });
   return 0;
 }
