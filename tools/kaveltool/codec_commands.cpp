@@ -48,6 +48,7 @@ struct Format {
   const char* encodeName;
   const char* title;  // the format's name in help texts
   bool takesBase;
+  bool takesBest;  // the encode command offers --best
   std::function<Unpacked(std::span<const uint8_t>, std::span<uint8_t>, uint16_t)> unpack;
   // The packed stream, or empty with `error` saying why the input cannot be packed.
   std::function<Bytes(const Bytes&, uint16_t, bool best, std::string& error)> pack;
@@ -89,22 +90,22 @@ Bytes packModuled(const Bytes& in, uint16_t, bool, std::string& error) {
 }
 
 const Format kFormats[] = {
-    {"kos-decode", "kos-encode", "Kosinski", false,
+    {"kos-decode", "kos-encode", "Kosinski", false, true,
      [](std::span<const uint8_t> in, std::span<uint8_t> out, uint16_t) {
        return unpacked(kosinskiDecodeBytes(in, out), KosinskiDamage::outputOverflow, kosinskiDamageText);
      },
      packKosinski, ""},
-    {"nem-decode", "nem-encode", "Nemesis", false,
+    {"nem-decode", "nem-encode", "Nemesis", false, false,
      [](std::span<const uint8_t> in, std::span<uint8_t> out, uint16_t) {
        return unpacked(nemesisDecodeBytes(in, out), NemesisDamage::outputOverflow, nemesisDamageText);
      },
      packNemesis, "IN must be whole 8x8 tiles of 32 bytes. "},
-    {"eni-decode", "eni-encode", "Enigma", true,
+    {"eni-decode", "eni-encode", "Enigma", true, false,
      [](std::span<const uint8_t> in, std::span<uint8_t> out, uint16_t base) {
        return unpacked(enigmaDecodeBytes(in, out, base), EnigmaDamage::outputOverflow, enigmaDamageText);
      },
      packEnigma, "IN must be big-endian 16-bit words. "},
-    {"kosm-decode", "kosm-encode", "Kosinski Moduled", false,
+    {"kosm-decode", "kosm-encode", "Kosinski Moduled", false, false,
      [](std::span<const uint8_t> in, std::span<uint8_t> out, uint16_t) {
        return unpacked(kosinskiModuledDecodeBytes(in, out), KosinskiModuledDamage::outputOverflow,
                        kosinskiModuledDamageText);
@@ -132,12 +133,11 @@ std::string decodeHelp(const Format& f) {
 }
 
 std::string encodeHelp(const Format& f) {
-  const bool kosinski = std::string(f.encodeName) == "kos-encode";
   std::string usage = std::string("usage: kaveltool ") + f.encodeName + " IN OUT" + (f.takesBase ? " [--base N]" : "") +
-                      (kosinski ? " [--best]" : "") + "\n\nPacks all of IN in the " + f.title +
+                      (f.takesBest ? " [--best]" : "") + "\n\nPacks all of IN in the " + f.title +
                       " format into OUT, and prints the unpacked\nand packed lengths. " + f.encodeNote + "\n";
   if (f.takesBase) usage += "--base N is taken off every word, for the unpacker to add back (default 0).\n";
-  if (kosinski)
+  if (f.takesBest)
     usage += "Without --best the stream is byte for byte what the editor writes back for\n"
              "\"sonic 2\"; with --best it is the smallest stream Kavel finds.\n";
   else
@@ -213,8 +213,7 @@ int decode(const Format& f, int argc, char** argv) {
 int encode(const Format& f, int argc, char** argv) {
   const std::string help = encodeHelp(f);
   Arguments a;
-  const bool hasBest = std::string(f.encodeName) == "kos-encode";
-  if (int status = parse(argc, argv, help, false, f.takesBase, hasBest, a); status >= 0) return status;
+  if (int status = parse(argc, argv, help, false, f.takesBase, f.takesBest, a); status >= 0) return status;
   Bytes in;
   std::string error;
   if (!readFile(a.files[0], in, error)) return fail(error);
