@@ -76,6 +76,9 @@ void levelIsOpen() {
 // A ROM image is open whose levels open without a save state.
 bool romLevelsOffered() { return romLevelGame(GameType) && !slotBytes(romSlot).empty(); }
 
+// The level dialog is up on the levels of the open ROM image.
+bool showingRomLevels() { return UiState == kUiCdOpenDialog && levelDialogForRom; }
+
 // The zones of the open ROM image's game that have levels, in order.
 std::vector<uint32_t> romZones() {
   std::vector<uint32_t> zones;
@@ -96,7 +99,7 @@ std::string romZoneName(uint32_t zone) {
 void refillLists() { listDirectory(browseDrive, browseFolder, fileMask); }
 
 int listEntryCount() {
-  if (UiState == kUiCdOpenDialog && levelDialogForRom) return int(romZones().size());
+  if (showingRomLevels()) return int(romZones().size());
   switch (listView) {
     case kViewFiles: return fileCount;
     case kViewFolders: return folderCount;
@@ -106,7 +109,7 @@ int listEntryCount() {
 
 // The text of entry `i` of the list shown.
 std::string listEntryText(int i) {
-  if (UiState == kUiCdOpenDialog && levelDialogForRom) {
+  if (showingRomLevels()) {
     const uint32_t zone = romZones()[size_t(i)];
     std::string name = romZoneName(zone);
     // The chosen zone stands in capitals.
@@ -121,7 +124,6 @@ std::string listEntryText(int i) {
 }
 
 void resetCdIndexes() { cdLevelIndex = cdActIndex = cdTimeIndex = 0; }
-
 
 void closeDialog() {
   levelDialogForRom = false;
@@ -292,7 +294,6 @@ void openChosenRomLevel() {
     return;
   }
   levelIsOpen();
-  levelDialogForRom = false;
   closeDialog();
   // The player's start in the middle of the screen.
   centreViewOn({sonicStartX, sonicStartY});
@@ -342,7 +343,7 @@ void pickListEntry() {
   const int row = (mouseY - 84) / 10;
   const int entry = listScroll + row;
   if (row >= kListRows || entry >= listEntryCount()) return;  // the box's last row shows nothing
-  if (UiState == kUiCdOpenDialog && levelDialogForRom) {
+  if (showingRomLevels()) {
     romZoneChoice = romZones()[size_t(entry)];
     if (romActChoice >= uint32_t(romLevelActCount(GameType, romZoneChoice))) romActChoice = 0;
     return;
@@ -384,7 +385,7 @@ void chooseGeneral() { loadAs = kLoadGeneral; }
 void chooseSaveState() { loadAs = kLoadSaveState; }
 void chooseRom() { loadAs = kLoadRom; }
 void showListView(uint8_t view) {
-  if (UiState == kUiCdOpenDialog && levelDialogForRom) return;  // the list shows the zones
+  if (showingRomLevels()) return;  // the list shows the zones
   listView = view;
   listScroll = 0;
 }
@@ -492,13 +493,9 @@ constexpr Rect kInside = {6, 37, 316, 196};
 // are, between the prompt and the name box.
 constexpr Rect kRomLevelButton = {12, 51, 93, 60};
 
-void pressRomLevelButton() {
-  if (romLevelsOffered()) chooseRomLevel();
-}
-
 constexpr ClickArea kOpenDialogAreas[] = {
     {kOk, pressOpenOk},
-    {kRomLevelButton, pressRomLevelButton},
+    {kRomLevelButton, chooseRomLevel},
     {kList, pickListEntry},
     {kScrollUp, scrollUp},
     {kScrollDown, scrollDown},
@@ -556,7 +553,7 @@ void drawGlyphButton(int x, int y, int w, int h, int glyph) {
 void drawGameRow() {
   drawText("game", 210, 159);
   drawBox(171, 173, 98, 10);
-  const uint32_t game = UiState == kUiCdOpenDialog && levelDialogForRom ? GameType : dialogGame;
+  const uint32_t game = showingRomLevels() ? GameType : dialogGame;
   if (game >= 1 && game <= 6) drawText(kGameNames[game], kGameNameX[game], 174);
   drawGlyphButton(153, 173, 9, 10, kLeftArrow);
   drawGlyphButton(278, 173, 9, 10, kRightArrow);
