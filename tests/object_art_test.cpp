@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/level/level_objects.h"
+#include "data/level/level_tables.h"
 #include "data/level/level_values.h"
 #include "data/objects/object_art.h"
 #include "data/setup/level_setup.h"
@@ -743,4 +745,74 @@ TEST_F(ObjectPictureTest, RingListsDrawTheRingObjectsPictureOfSubtypeZeroWhereIt
   putRing(40, 50);
   drawPass(0);
   EXPECT_EQ(pixel(32, 42), 17);
+}
+
+TEST_F(ObjectPictureTest, KaveltoolSummaryCountsEveryLevelsPlacedObjectsByHowTheyAreShown) {
+  const Sonic1LevelRom r = buildSonic1LevelRom();
+  writeFile("s1.bin", r.base.bytes);
+  ASSERT_EQ(runKaveltool("objects s1.bin --game 'sonic 1 usa' --summary"), 0) << fileText("err.txt");
+  const std::string out = fileText("out.txt");
+  // What the fixture places: ids of the unrecognised form keep the marker,
+  // the game's invisible objects say so, every other form is drawn.
+  long placed = 0, drawn = 0, invisible = 0, marker = 0;
+  std::map<int, long> missed;
+  for (int z = 0; z < 6; ++z)
+    for (int a = 0; a < levelActCount(kGameSonic1Usa, uint32_t(z)); ++a) {
+      long levelCounts[4] = {};
+      for (const Thing& t : r.base.objects[z][a]) {
+        const int id = t.id & 0x7F;
+        const int kind = objectNeverDrawn(kGameSonic1Usa, false, id)                      ? 2
+                         : r.base.objectCode.ids[id].form == CodeForm::unrecognised ? 3
+                                                                                     : 1;
+        ++levelCounts[0];
+        ++levelCounts[kind];
+        if (kind == 3) ++missed[id];
+      }
+      char counts[64];
+      std::snprintf(counts, sizeof counts, " %7ld %7ld %9ld %7ld ", levelCounts[0], levelCounts[1], levelCounts[2],
+                    levelCounts[3]);
+      const LevelRow* row = findLevelRow(kGameSonic1Usa, uint32_t(z), uint32_t(a));
+      char label[80];
+      std::snprintf(label, sizeof label, "%4d %3d %s %s", z, a, row->id, row->name);
+      const size_t at = out.find(label);
+      ASSERT_NE(at, std::string::npos) << label << "\n" << out;
+      EXPECT_EQ(out.substr(at + 36, std::strlen(counts)), counts) << out.substr(at, 100);
+      placed += levelCounts[0], drawn += levelCounts[1], invisible += levelCounts[2], marker += levelCounts[3];
+    }
+  // Green hill 3 of this fixture: 7 objects, one of them invisible (0x49,
+  // the waterfall sound), three of the unrecognised form.
+  EXPECT_NE(out.find("   0   2 0002 green hill act 3             7       3         1       3    42.9 %    50.0 %\n"),
+            std::string::npos)
+      << out;
+  char total[128];
+  std::snprintf(total, sizeof total, "all levels %33ld %7ld %9ld %7ld", placed, drawn, invisible, marker);
+  EXPECT_NE(out.find(total), std::string::npos) << total << "\n" << out;
+  EXPECT_EQ(placed, drawn + invisible + marker);
+  EXPECT_GT(invisible, 0);
+  EXPECT_GT(marker, 0);
+  // The ids that keep the marker, most first, with their counts.
+  const auto most = std::max_element(missed.begin(), missed.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  char first[96];
+  std::snprintf(first, sizeof first, "  %02x %-32s %7ld ", most->first, sonic1ObjectName(most->first), most->second);
+  const size_t list = out.find("ids shown with the marker, most first:\n");
+  ASSERT_NE(list, std::string::npos) << out;
+  const size_t firstRow = out.find('\n', out.find('\n', list) + 1) + 1;  // after the columns' names
+  EXPECT_EQ(out.compare(firstRow, std::strlen(first), first), 0) << first << "\n" << out;
+  for (const auto& [id, count] : missed) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  %02x %-32s %7ld ", id, sonic1ObjectName(id), count);
+    EXPECT_NE(out.find(line, list), std::string::npos) << line;
+  }
+
+  // A level that does not open says so, and the status says one did not.
+  Bytes cut = r.base.bytes;
+  cut.resize(0x20000);
+  writeFile("cut.bin", cut);
+  EXPECT_EQ(runKaveltool("objects cut.bin --game 'sonic 1 usa' --summary"), 1);
+  EXPECT_NE(fileText("out.txt").find("does not open: "), std::string::npos);
+  EXPECT_EQ(runKaveltool("objects s1.bin --game 'sonic 1 usa' --zone 0 --act 0 --summary"), 2);
+  EXPECT_EQ(runKaveltool("objects s1.bin --game 'sonic cd' --summary"), 1);
+  ASSERT_EQ(runKaveltool("help"), 0);
+  EXPECT_NE(fileText("out.txt").find("objects ROM --game NAME --summary"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 //   kaveltool info ROM STATE --game NAME
 //   kaveltool level-state ROM --game NAME --zone Z --act A OUT
 //   kaveltool objects ROM STATE --game NAME
+//   kaveltool objects ROM --game NAME --summary
 #include <cstdio>
 #include <string>
 
@@ -39,6 +40,9 @@ const char* const kUsage =
     "                                   save state file (no emulator can run it)\n"
     "  objects ROM STATE --game NAME    the level's entries and the pictures found for them\n"
     "                                   (also with --zone Z --act A instead of STATE)\n"
+    "  objects ROM --game NAME --summary\n"
+    "                                   how many placed objects of every level are drawn,\n"
+    "                                   invisible or shown with the marker\n"
     "  rom-check ROM                    check the header's checksum and end address\n"
     "  export ROM STATE --game NAME --what tiles|blocks|chunks|palette OUT.png\n"
     "                                   the level's graphics as a PNG sheet\n"

@@ -137,7 +137,6 @@ int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout
 // its own in bit 7.
 bool sonic1Game() { return GameType == kGameSonic1Usa || GameType == kGameSonic1Jap; }
 
-int tableIdOf(int32_t listId) { return sonic1Game() ? int(listId & 0x7F) : int(listId & 0xFF); }
 
 bool cacheIsForOpenLevel() { return cache().game != 0 && cache().game == GameType; }
 
@@ -259,13 +258,13 @@ void resetObjectArt() {
 
 const LevelObjectArt* objectArtOf(int32_t listId) {
   if (!cacheIsForOpenLevel()) return nullptr;
-  const LevelObjectArt& entry = cache().ids[size_t(tableIdOf(listId))];
+  const LevelObjectArt& entry = cache().ids[size_t(objectTableIdOf(listId))];
   return entry.drawable ? &entry : nullptr;
 }
 
 const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
   if (!cacheIsForOpenLevel()) return nullptr;
-  const int id = tableIdOf(listId);
+  const int id = objectTableIdOf(listId);
   LevelObjectArt& art = cache().ids[size_t(id)];
   if (!art.drawable) return nullptr;
   if (!art.art.frameFromSubtype && !art.art.bySubtype) return art.frame.read ? &art.frame : nullptr;
@@ -285,6 +284,8 @@ const SpriteFrame* ringFrame() {
   if (GameType == kGameSonic3k) return objectFrameOf(kRingIdSonic3k, 0);
   return nullptr;
 }
+
+int objectTableIdOf(int32_t listId) { return sonic1Game() ? int(listId & 0x7F) : int(listId & 0xFF); }
 
 unsigned entryFlipOf(int32_t yWord) {
   const int shift = sonic1Game() ? 14 : 13;

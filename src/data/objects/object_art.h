@@ -134,6 +134,9 @@ const LevelObjectArt* ringArt();
 // frame for subtype 0 (also where its picture depends on the subtype), or
 // null.
 const SpriteFrame* ringFrame();
+// The id of the object pointer table that an object list entry's id names
+// in the open level's game: "sonic 1" keeps its remember flag in bit 7.
+int objectTableIdOf(int32_t listId);
 // The flips an object list entry's y word gives its object (bit 0
 // horizontal, bit 1 vertical): "sonic 1" bits 14 and 15, the others bits
 // 13 and 14.
