@@ -201,7 +201,9 @@ TEST(ObjectCodeWalkTest, SonicThreeAndKnucklesTakesTheTableOfTheZonesHalf) {
     EXPECT_EQ(l.firstId, 0);
   }
   ObjectCodeLayout l;
-  EXPECT_FALSE(objectCodeLayoutFor(kGameSonic3, 0, l));
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3, 0, l));  // its one table, found through its loader
+  EXPECT_EQ(l.table, 0u);
+  EXPECT_EQ(l.firstId, 0);
   EXPECT_FALSE(objectCodeLayoutFor(kGameSonicCd, 0, l));
 }
 

@@ -6,6 +6,7 @@
 #include "data/level/level_objects.h"
 #include "data/level/level_values.h"
 #include "data/objects/object_index.h"
+#include "data/objects/sonic3_object_index.h"
 #include "data/slots/slots.h"
 
 namespace {
@@ -24,6 +25,18 @@ constexpr uint32_t kSonicKnucklesTable = 0x952A2;
 // competition mode, both 0 in a game of one player.
 constexpr uint32_t kSonic2TwoPlayerFlag = 0xFFD8;
 constexpr uint32_t kSonic3kCompetitionFlag = 0xFFE8;
+constexpr uint32_t kSonic3CompetitionFlag = 0xFFD8;  // "sonic 3" alone keeps it elsewhere
+// "sonic 3" and "sonic 3k": the player mode word (0 Sonic and Tails, 3
+// Knuckles), player 1's character byte (0 Sonic, 2 Knuckles), the reverse
+// gravity flag and the lock-on's flag of Sonic & Knuckles alone (0: Sonic 3
+// locked on). The editor shows the game of Sonic and Tails, and an object
+// that only Knuckles' game shows as Knuckles' game does.
+constexpr uint32_t kPlayerMode = 0xFF08, kPlayer1Character = 0xB038, kReverseGravity = 0xF7C6,
+                   kSonicKnucklesAlone = 0xFFAE;
+constexpr std::array<ObjectCodeLayout::RamFact, 4> kSonicAndTails = {
+    {{kPlayerMode, 2, 0}, {kPlayer1Character, 1, 0}, {kReverseGravity, 1, 0}, {kSonicKnucklesAlone, 2, 0}}};
+constexpr std::array<ObjectCodeLayout::RamFact, 4> kKnuckles = {
+    {{kPlayerMode, 2, 3}, {kPlayer1Character, 1, 2}, {kReverseGravity, 1, 0}, {kSonicKnucklesAlone, 2, 0}}};
 
 struct ArtCache {
   uint32_t game = 0;  // the GameType the pictures were found for (0: none)
@@ -113,6 +126,34 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
   entry.drawable = !entry.frames.empty();
 }
 
+// The walk of an object as the editor shows it: in the game of Sonic and
+// Tails, and where that game draws nothing ("sonic 3" and "sonic 3k"'s
+// objects that only Knuckles meets), as Knuckles' game draws it.
+ObjectArt findObjectArtAsShown(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype) {
+  const ObjectArt a = findObjectArt(rom, layout, id, subtype);
+  if (a.found || a.bySubtype || layout.ramFacts[0].at != kPlayerMode) return a;
+  ObjectCodeLayout knuckles = layout;
+  knuckles.ramFacts = kKnuckles;
+  const ObjectArt other = findObjectArt(rom, knuckles, id, subtype);
+  return other.found || other.bySubtype ? other : a;
+}
+
+// "sonic 3" alone's table, as its object loader names it; the lock-on's
+// the one its loader picks for the zone, or where the image keeps them
+// when its loader is not found. False: no table.
+bool findSonic3FamilyTable(std::span<const uint8_t> rom, ObjectCodeLayout& layout) {
+  if (GameType == kGameSonic3) {
+    const int64_t table = findSonic3ObjectTable(rom);
+    if (table < 0) return false;
+    layout.table = uint32_t(table);
+    return true;
+  }
+  Sonic3kObjectTables tables;
+  if (findSonic3kObjectTables(rom, tables))
+    layout.table = sonic3kLevelTakesSonic3Table(uint32_t(layout.zone)) ? tables.sonic3Levels : tables.sonicKnuckles;
+  return true;
+}
+
 // The picture of one subtype of an object whose walk depends on the
 // subtype: that subtype walked on its own, each distinct picture (mappings,
 // art tile, frame) read once. A subtype whose walk finds nothing, or whose
@@ -121,7 +162,7 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
 // refuses to read).
 int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype,
                     LevelObjectArt& entry) {
-  const ObjectArt a = findObjectArt(rom, layout, id, subtype);
+  const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype);
   if (!a.found || a.bySubtype) return -1;
   const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a](const SpriteFrame& f) {
     return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame;
@@ -160,9 +201,10 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
     case kGameSonic2:
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
       return true;
+    case kGameSonic3:
     case kGameSonic3k: {
-      const bool sonic3Level = sonic3kLevelTakesSonic3Table(zone);
-      l = {sonic3Level ? kSonic3kLevelsTable : kSonicKnucklesTable,
+      const bool sonic3Level = gameType == kGameSonic3 || sonic3kLevelTakesSonic3Table(zone);
+      l = {gameType == kGameSonic3 ? 0 : sonic3Level ? kSonic3kLevelsTable : kSonicKnucklesTable,
            0,
            0x0A,
            0x0C,
@@ -173,9 +215,10 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
            0x04,
            int(zone),
            -1,
-           kSonic3kCompetitionFlag,
+           gameType == kGameSonic3 ? kSonic3CompetitionFlag : kSonic3kCompetitionFlag,
            0x20,
-           0x7F};
+           0x7F,
+           kSonicAndTails};
       return true;
     }
     default:
@@ -229,11 +272,12 @@ void findLevelObjectArt() {
     if (table < 0) return;
     layout.table = uint32_t(table);
   }
+  if ((GameType == kGameSonic3 || GameType == kGameSonic3k) && !findSonic3FamilyTable(rom, layout)) return;
   ArtCache& c = cache();
   c.layout = layout;
   for (int id = 0; id < 256; ++id) {
     LevelObjectArt& entry = c.ids[size_t(id)];
-    entry.art = findObjectArt(rom, layout, id);
+    entry.art = findObjectArtAsShown(rom, layout, id, -1);
     if (entry.art.bySubtype) {
       entry.frameOfSubtype.assign(256, -2);
       entry.drawable = true;
@@ -275,13 +319,13 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
 
 const LevelObjectArt* ringArt() {
   if (GameType == kGameSonic2) return objectArtOf(kRingIdSonic2);
-  if (GameType == kGameSonic3k) return objectArtOf(kRingIdSonic3k);
+  if (GameType == kGameSonic3k || GameType == kGameSonic3) return objectArtOf(kRingIdSonic3k);
   return nullptr;
 }
 
 const SpriteFrame* ringFrame() {
   if (GameType == kGameSonic2) return objectFrameOf(kRingIdSonic2, 0);
-  if (GameType == kGameSonic3k) return objectFrameOf(kRingIdSonic3k, 0);
+  if (GameType == kGameSonic3k || GameType == kGameSonic3) return objectFrameOf(kRingIdSonic3k, 0);
   return nullptr;
 }
 

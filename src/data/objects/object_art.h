@@ -15,6 +15,7 @@
 // x word); offsets are signed. The size byte holds width - 1 in bits 2-3 and
 // height - 1 in bits 0-1, in tiles, and a piece's tiles run column by column.
 // Every read is checked against the ROM image.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -46,13 +47,25 @@ struct ObjectCodeLayout {
   // none), and the bits of a script's byte that name the frame.
   int animField = -1;
   int animFrameMask = 0x1F;
+  // Other bytes and words (low word of the address) whose value the level's
+  // start fixes in the game the editor assumes ("sonic 3" and "sonic 3k":
+  // the player mode and player 1's character, Sonic and Tails, and the
+  // reverse gravity flag, off); entries of size 0 are none.
+  struct RamFact {
+    uint32_t at = 0;
+    int size = 0;
+    uint32_t value = 0;
+  };
+  std::array<RamFact, 4> ramFacts{};
 };
 
-// "sonic 1" (both releases), "sonic 2" and "sonic 3k" (whose loader takes one of two
-// tables by zone); false for the other games. The layout knows the zone;
-// the act is the caller's to set. "sonic 2"'s table is REV01's, "sonic 1"'s
-// the first release's; the level's pictures of "sonic 2" and "sonic 1 jap"
-// take the one the image's own object run loop names.
+// "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two
+// tables by zone) and "sonic 3" alone; false for the other games. The layout
+// knows the zone; the act is the caller's to set. "sonic 2"'s table is
+// REV01's, "sonic 1"'s the first release's, "sonic 3k"'s where the lock-on
+// image keeps them, "sonic 3"'s 0 (none); the level's pictures of
+// "sonic 2", "sonic 1 jap", "sonic 3" and "sonic 3k" take the one the
+// image's own object run loop or loader names.
 bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& layout);
 // Whether a "sonic 3k" zone's objects come from the table of the Sonic 3
 // levels (zones 0 to 6 and 0x0E to 0x15) rather than Sonic & Knuckles'.

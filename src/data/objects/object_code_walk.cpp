@@ -7,8 +7,9 @@
 // subtype, the mapping frame and the render flags above the flip bits 0,
 // every other field not known), the registers not known, and what the
 // level's start leaves in the console's memory: the zone and act bytes
-// (0xFE10 and 0xFE11) and, in the games that have one, the two-player flag
-// word, 0 in a game of one player. Every value is tracked bit by bit (a
+// (0xFE10 and 0xFE11), in the games that have one, the two-player flag
+// word, 0 in a game of one player, and the layout's other facts (the
+// player mode and character the editor assumes). Every value is tracked bit by bit (a
 // byte moved into a register keeps the register's other bytes, a mask
 // makes the bits it clears known), so that a value computed from the
 // subtype, the zone or a table is known where the game's is.
@@ -22,7 +23,8 @@
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), abs.w,
 // abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0) its
 // fields. a1 is followed where the code sets it: a table (lea of the image,
-// lea d8(pc,dn) with dn known; (a1)+ reads it), or the object itself
+// lea d8(pc,dn) with dn known, movea.l of a known long such as one read
+// from a table of tables; (a1)+ and d8(a1,dn) read it), or the object itself
 // (movea.l a0,a1 or lea (a0),a1: its writes are the object's). Reads of
 // the image are the image's bytes; reads of the console's memory other than
 // the level's facts above are not known.
@@ -344,12 +346,19 @@ class Walk {
         o.reg = reg;
         return true;
       }
-      case 6:
+      case 6: {
         if (!word(ext, w)) return false;
+        int64_t target = 0;
+        if (reg == 1 && p.a1.kind == A1::image && indexedFrom(p, ext, p.a1.at, target)) {
+          ext += 2;
+          o = operandOf(Operand::image, 1, target);  // an entry of a1's table
+          return true;
+        }
         ext += 2;
         o = operandOf(Operand::elsewhere, reg);
         o.at = reg == 0 ? -1 : 0;  // an index into the object itself
         return true;
+      }
       case 7:
         switch (reg) {
           case 0:  // abs.w
@@ -396,7 +405,10 @@ class Walk {
   // The target of a brief index extension word at `ext` (pc-relative), or
   // false when its register is not known (needing the subtype's value is
   // noted).
-  bool indexed(const Path& p, uint32_t ext, int64_t& target) const {
+  bool indexed(const Path& p, uint32_t ext, int64_t& target) const { return indexedFrom(p, ext, ext, target); }
+
+  // The same from the address `base` (a1's table: d8(a1,dn)).
+  bool indexedFrom(const Path& p, uint32_t ext, int64_t base, int64_t& target) const {
     uint32_t e = 0;
     if (!word(ext, e) || (e & 0x0700) != 0) return false;  // the 68000's brief form
     const bool addressReg = e & 0x8000;
@@ -405,7 +417,7 @@ class Walk {
     if (r.subtype) needsSubtype_ = true;
     if (!r.knownIn(longIndex ? 4 : 2)) return false;
     const int64_t index = longIndex ? int64_t(int32_t(r.bits)) : int64_t(int16_t(r.bits));
-    target = int64_t(ext) + int8_t(e & 0xFF) + index;
+    target = base + int8_t(e & 0xFF) + index;
     return true;
   }
 
@@ -417,6 +429,12 @@ class Walk {
     if (a == kZoneByte && size == 2 && zoneKnown && actKnown) return Value::of(uint32_t(l_.zone << 8 | l_.act));
     if (l_.twoPlayerFlag != 0 && (a == l_.twoPlayerFlag || (size == 1 && a == l_.twoPlayerFlag + 1u)))
       return Value::of(0);
+    for (const ObjectCodeLayout::RamFact& f : l_.ramFacts) {
+      if (f.size == 0) continue;
+      if (a == f.at && size == f.size) return Value::of(f.value);
+      if (f.size == 2 && size == 1 && (a == f.at || a == f.at + 1u))  // a byte of the word
+        return Value::of(a == f.at ? (f.value >> 8) & 0xFF : f.value & 0xFF);
+    }
     return {};
   }
 
@@ -872,8 +890,9 @@ class Walk {
       if (dstReg == 1) {
         if (srcMode == 1 && srcReg == 0 && size == 4)
           p.a1 = {A1::object, 0};
-        else if (src.kind == Operand::immediate && size == 4 && holds(v.bits & 0xFFFFFF, 1))
-          p.a1 = {A1::image, v.bits & 0xFFFFFF};
+        else if ((src.kind == Operand::immediate || src.kind == Operand::image || src.kind == Operand::data) &&
+                 size == 4 && v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1))
+          p.a1 = {A1::image, v.bits & 0xFFFFFF};  // a table, or a long of a table of them
         else
           p.a1 = {};
       }
