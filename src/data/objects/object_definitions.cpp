@@ -40,10 +40,13 @@ object 41  # spring
   choice 4-6 direction: 0 up, 1 sideways, 2 down, 3 diagonally up, 4 diagonally down
 )";
 
+// "sonic 3" and "sonic 3k": a monitor of contents 0 shows an icon of its own
+// (its animation's frame 1) and hurts the player as the eggman monitor does
+// (the contents routine's table names the same routine for 0 and 2).
 // "sonic 3" alone moves its spikes in the ways 0 to 2 only.
 constexpr const char* kSonic3 = R"(# sonic 3
 object 01  # monitor
-  choice 0-7 contents: 0 static, 1 extra life, 2 eggman, 3 10 rings, 4 speed shoes, 5 fire shield, 6 lightning shield, 7 bubble shield, 8 invincibility, 9 super
+  choice 0-7 contents: 0 static (hurts), 1 extra life, 2 eggman, 3 10 rings, 4 speed shoes, 5 fire shield, 6 lightning shield, 7 bubble shield, 8 invincibility, 9 super
 object 07  # spring
   choice 1 strength: 0 red, 1 yellow
   choice 4-6 direction: 0 up, 1 sideways, 2 down, 3 diagonally up, 4 diagonally down
@@ -58,7 +61,7 @@ object 2f  # still sprite
 // "sonic 3k"'s spikes of movement 3 are pushed along by the player.
 constexpr const char* kSonic3k = R"(# sonic 3k
 object 01  # monitor
-  choice 0-7 contents: 0 static, 1 extra life, 2 eggman, 3 10 rings, 4 speed shoes, 5 fire shield, 6 lightning shield, 7 bubble shield, 8 invincibility, 9 super
+  choice 0-7 contents: 0 static (hurts), 1 extra life, 2 eggman, 3 10 rings, 4 speed shoes, 5 fire shield, 6 lightning shield, 7 bubble shield, 8 invincibility, 9 super
 object 07  # spring
   choice 1 strength: 0 red, 1 yellow
   choice 4-6 direction: 0 up, 1 sideways, 2 down, 3 diagonally up, 4 diagonally down
