@@ -284,56 +284,92 @@ class Splitter {
   std::vector<uint8_t> pieces_;
 };
 
+// One symbol's step of the knapsack below, over every amount of code
+// space at once: from the cheapest bits for each amount with none and with
+// some of its value's symbols coded, the cheapest with some after this
+// symbol too (coded at some length or escaped), and which length and state
+// it came from. Cells are padded to whole vectors, and the reads below
+// amount 0 hit a cost no cell reaches, so each loop runs branch-free over
+// all cells.
+class KnapsackStep {
+ public:
+  static constexpr std::size_t kCells = 264;  // the amounts 0 to kSpace, padded
+  static constexpr std::size_t kPad = kSpace / 2;  // the widest code's units
+  using Cells = std::array<int32_t, kCells>;
+  // Above every cell's cost: the 1 bit codes of every pixel of the largest
+  // art are still far below it.
+  static constexpr int32_t kUnreachable = 0x70000000;
+  static constexpr int32_t kNoWay = int32_t(kInfinite);
+
+  // `none` and `some`: the cells before this symbol; `some` becomes the
+  // cells after it, `length` and `fromSome` say how each was reached.
+  void apply(int32_t count, const Cells& none, Cells& some, uint8_t* length, uint8_t* fromSome) {
+    for (std::size_t c = 0; c < kCells; ++c) {
+      const bool someCheaper = some[c] < none[c];
+      low_[kPad + c] = someCheaper ? some[c] : none[c];
+      lowFromSome_[kPad + c] = someCheaper;
+      best_[c] = some[c] + count * kEscapeBits;
+      choice_[c] = 1;  // escaped, after some
+    }
+    for (int l = 1; l <= kMaxLength; ++l) {
+      const std::size_t from = kPad - (std::size_t(1) << (kMaxLength - l));
+      const int32_t add = count * l + kEntryBits;
+      for (std::size_t c = 0; c < kCells; ++c) {
+        const int32_t cost = low_[from + c] + add;
+        const int32_t option = l << 1 | lowFromSome_[from + c];
+        const bool take = cost < best_[c];
+        best_[c] = take ? cost : best_[c];
+        choice_[c] = take ? option : choice_[c];
+      }
+    }
+    for (std::size_t c = 0; c < kCells; ++c) {
+      some[c] = std::min(best_[c], kNoWay);
+      length[c] = uint8_t(choice_[c] >> 1);
+      fromSome[c] = uint8_t(choice_[c] & 1);
+    }
+  }
+
+  KnapsackStep() { std::fill(low_.begin(), low_.begin() + kPad, kUnreachable); }
+
+ private:
+  std::array<int32_t, kPad + kCells> low_, lowFromSome_;
+  Cells best_, choice_;
+};
+
 // The code lengths that code `counts` in the fewest bits, table included:
 // each symbol gets a length of 1 to 8 bits or is escaped, within each of
-// `capacities` units of the code space (one knapsack serves all).
+// `capacities` units of the code space (one knapsack serves all). The costs
+// fit 32 bits: every pixel of the largest art escaped is under 2^23 bits.
 template <std::size_t N>
 std::array<std::array<uint8_t, kSymbols>, N> chooseLengths(const Counts& counts, const std::array<int, N>& capacities) {
-  struct Step { std::array<uint8_t, kSpace + 1> length, fromSome; };
+  using Cells = KnapsackStep::Cells;
+  struct Step { std::array<uint8_t, KnapsackStep::kCells> length, fromSome; };
   std::vector<Step> steps;  // one per symbol with a count
+  steps.reserve(kSymbols);
   std::vector<int> stepSymbol;
-  std::vector<std::array<uint8_t, kSpace + 1>> groupFromSome(16);
-  std::vector<std::pair<int, int>> groupSteps(16);  // first step, step count
+  std::array<std::array<uint8_t, KnapsackStep::kCells>, 16> groupFromSome;
+  std::array<std::pair<int, int>, 16> groupSteps;  // first step, step count
 
-  const std::size_t room = std::size_t(*std::max_element(capacities.begin(), capacities.end())) + 1;
-  std::array<uint64_t, kSpace + 1> dp;
-  dp.fill(kInfinite);
+  KnapsackStep step;
+  Cells dp;
+  dp.fill(KnapsackStep::kNoWay);
   dp[0] = 0;
   for (int value = 0; value < 16; ++value) {
-    std::array<uint64_t, kSpace + 1> none = dp, some;
-    some.fill(kInfinite);
+    Cells none = dp, some;
+    some.fill(KnapsackStep::kNoWay);
     groupSteps[std::size_t(value)] = {int(steps.size()), 0};
     for (int n = 1; n <= kMaxLength; ++n) {
       const int s = symbol(value, n);
-      const uint64_t f = counts[std::size_t(s)];
+      const auto f = int32_t(counts[std::size_t(s)]);
       if (!f) continue;
-      Step step;
-      std::array<uint64_t, kSpace + 1> nextNone, nextSome;
-      for (std::size_t c = 0; c < room; ++c) {
-        nextNone[c] = none[c] + f * kEscapeBits;
-        uint64_t bestSome = some[c] + f * kEscapeBits;
-        uint8_t bestLength = 0, bestFrom = 1;
-        for (int l = 1; l <= kMaxLength; ++l) {
-          const std::size_t units = std::size_t(1) << (kMaxLength - l);
-          if (units > c) continue;
-          const uint64_t add = f * uint64_t(l) + kEntryBits;
-          const uint64_t fromNone = none[c - units] + add;
-          const uint64_t fromSome = some[c - units] + add;
-          if (fromNone < bestSome) { bestSome = fromNone; bestLength = uint8_t(l); bestFrom = 0; }
-          if (fromSome < bestSome) { bestSome = fromSome; bestLength = uint8_t(l); bestFrom = 1; }
-        }
-        nextSome[c] = std::min<uint64_t>(bestSome, kInfinite);
-        step.length[c] = bestLength;
-        step.fromSome[c] = bestFrom;
-      }
-      none = nextNone;
-      some = nextSome;
-      steps.push_back(step);
+      Step& st = steps.emplace_back();
+      step.apply(f, none, some, st.length.data(), st.fromSome.data());
+      for (int32_t& c : none) c += f * kEscapeBits;
       stepSymbol.push_back(s);
       ++groupSteps[std::size_t(value)].second;
     }
-    for (std::size_t c = 0; c < room; ++c) {
-      const uint64_t withValue = some[c] + kValueBits;
+    for (std::size_t c = 0; c < KnapsackStep::kCells; ++c) {
+      const int32_t withValue = some[c] + kValueBits;
       groupFromSome[std::size_t(value)][c] = withValue < none[c];
       dp[c] = std::min(withValue, none[c]);
     }
