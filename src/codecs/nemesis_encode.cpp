@@ -95,10 +95,8 @@ class Splitter {
       longest_[runs.back().value] = std::max(longest_[runs.back().value], std::size_t(runs.back().length) + kMaxLength - 1);
     for (int v = 0; v < 16; ++v)
       if (longest_[std::size_t(v)]) kinds_[std::size_t(v)].assign(longest_[std::size_t(v)] + 1, 0);
-    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-      ++kinds_[runs[i].value][runs[i].length];
-      pairs_[runs[i].value].push_back({runs[i].length, runs[i + 1].length, runs[i + 1].value, i + 2 == runs.size()});
-    }
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) ++kinds_[runs[i].value][runs[i].length];
+    countPairs(runs);
   }
 
   // The stream's bits for `code` (kInfinite when no split avoids the
@@ -124,13 +122,13 @@ class Splitter {
         const int exit = settle(a, p.length, b, p.nextLength, p.nextLast);
         if (exit < 0) return kInfinite;
         if (exit == 0) continue;
-        --a.runs[p.length * 4];
-        ++a.runs[p.length * 4 + 1];
+        a.runs[p.length * 4] -= p.times;
+        a.runs[p.length * 4 + 1] += p.times;
         if (p.nextLast) {
           lastEntry = 1;
         } else {
-          --b.runs[p.nextLength * 4];
-          ++b.runs[p.nextLength * 4 + 2];
+          b.runs[p.nextLength * 4] -= p.times;
+          b.runs[p.nextLength * 4 + 2] += p.times;
         }
       }
     }
@@ -169,12 +167,54 @@ class Splitter {
     uint8_t entry, exit;
     uint32_t length;
   };
-  // A run and the run after it.
+  // A kind of run followed by a kind of run, and how often the runs show it.
   struct Pair {
     uint32_t length, nextLength;
     uint8_t nextValue;
     bool nextLast;
+    uint64_t times;
   };
+
+  // Every run but the last with the run after it, counted by kind through
+  // a small open-addressed table (art shows a few hundred kinds of pairs
+  // in thousands of runs). The pair that ends on the last run is kept apart.
+  void countPairs(const std::vector<Run>& runs) {
+    if (runs.size() < 2) return;
+    std::vector<uint64_t> keys(1024, 0);
+    std::vector<uint32_t> slots(keys.size());
+    std::vector<std::pair<uint64_t, uint64_t>> found;  // key, times
+    auto place = [&](uint64_t key) -> std::size_t {
+      std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & (keys.size() - 1);
+      while (keys[i] && keys[i] != key) i = (i + 1) & (keys.size() - 1);
+      return i;
+    };
+    for (std::size_t i = 0; i + 2 < runs.size(); ++i) {
+      // Lengths are under 2^20 pixels (0x1FFF tiles of 64), so the key is unique.
+      const uint64_t key = uint64_t(runs[i].length) << 28 | uint64_t(runs[i + 1].length) << 8 |
+                           uint64_t(runs[i + 1].value) << 4 | runs[i].value;
+      std::size_t at = place(key);
+      if (keys[at]) {
+        ++found[slots[at]].second;
+        continue;
+      }
+      keys[at] = key;
+      slots[at] = uint32_t(found.size());
+      found.push_back({key, 1});
+      if (found.size() * 2 > keys.size()) {
+        keys.assign(keys.size() * 2, 0);
+        slots.resize(keys.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+          const std::size_t j = place(found[k].first);
+          keys[j] = found[k].first;
+          slots[j] = uint32_t(k);
+        }
+      }
+    }
+    for (const auto& [key, times] : found)
+      pairs_[key & 15].push_back({uint32_t(key >> 28), uint32_t(key >> 8 & 0xFFFFF), uint8_t(key >> 4 & 15), false, times});
+    const Run& a = runs[runs.size() - 2];
+    pairs_[a.value].push_back({a.length, runs.back().length, runs.back().value, true, 1});
+  }
 
   void splitRuns(const Code& code, int v, int states) {
     Table& t = tables_[std::size_t(v)];
@@ -279,7 +319,7 @@ class Splitter {
   const std::vector<Run>& runs_;
   std::array<std::size_t, 16> longest_;
   std::array<std::vector<uint64_t>, 16> kinds_;  // per value and length, the runs but the last
-  std::array<std::vector<Pair>, 16> pairs_;  // per value, its runs but the last with the run after
+  std::array<std::vector<Pair>, 16> pairs_;  // per value, its kinds of pairs of runs
   std::array<Table, 16> tables_;
   std::vector<uint8_t> pieces_;
 };
@@ -464,7 +504,9 @@ class Planner {
   }
 
   // One round: the best table for the last split's counts, then the best
-  // split for it. False once a round no longer shrinks the stream.
+  // split for it. False once another round cannot shrink the stream: this
+  // one did not, or its split gave the counts it started from, for which
+  // the next round would choose the same tables again.
   bool round() {
     Plan roundBest;
     Counts roundCounts{};
@@ -479,8 +521,9 @@ class Planner {
     }
     if (roundBest.bits >= best_.bits) return false;
     best_ = roundBest;
+    const bool settled = roundCounts == counts_;
     counts_ = roundCounts;
-    return true;
+    return !settled;
   }
 
   const Plan& best() const { return best_; }
