@@ -818,3 +818,74 @@ TEST_F(ObjectPictureTest, KaveltoolSummaryCountsEveryLevelsPlacedObjectsByHowThe
   ASSERT_EQ(runKaveltool("help"), 0);
   EXPECT_NE(fileText("out.txt").find("objects ROM --game NAME --summary"), std::string::npos);
 }
+
+namespace {
+
+constexpr uint32_t kSonic2ObjectsAt = 0x39000;
+
+// The "sonic 2" fixture with the game's own spring, monitor, platform and
+// bridge stake code in place of the table's forms for their ids.
+struct Sonic2ObjectsRom {
+  Bytes rom;
+  Sonic2ObjectFixture objects;
+};
+Sonic2ObjectsRom sonic2WithItsObjects() {
+  const GameRom& g = allGames()[1];
+  Sonic2ObjectsRom r{g.rom, {}};
+  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x400; ++at) EXPECT_EQ(r.rom[at], 0) << "space taken";
+  r.objects = placeSonic2Objects(r.rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
+  EXPECT_LT(r.objects.end, kSonic2ObjectsAt + 0x400);
+  return r;
+}
+
+}  // namespace
+
+TEST(ObjectCodeWalkTest, Sonic2ObjectsGiveThePictureTheirOwnCodeSets) {
+  const Sonic2ObjectsRom r = sonic2WithItsObjects();
+  ObjectCodeLayout l = layoutOf(allGames()[1]);
+  l.act = 0;
+  for (const SubtypeFact& f : r.objects.facts) {
+    SCOPED_TRACE(testing::Message() << "id " << std::hex << f.id << " subtype " << f.subtype);
+    const ObjectArt a = findObjectArt(r.rom, l, f.id, f.subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_FALSE(a.bySubtype);
+    EXPECT_EQ(a.mappings, f.mappings);
+    EXPECT_EQ(a.artTile, f.artTile);
+    EXPECT_EQ(a.frame, f.frame);
+  }
+  // Each computes with its subtype: walked per subtype.
+  for (int id : Sonic2ObjectFixture::kIds) EXPECT_TRUE(findObjectArt(r.rom, l, id).bySubtype) << id;
+  // Aquatic ruin's platforms take their other mappings.
+  l.zone = 0x0F;
+  const ObjectArt ruin = findObjectArt(r.rom, l, 0x18, 0x10);
+  ASSERT_TRUE(ruin.found);
+  EXPECT_EQ(ruin.mappings, allGames()[1].code.mappings + 2);
+  EXPECT_EQ(ruin.frame, 1);
+}
+
+TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCodeSets) {
+  const Sonic2ObjectsRom r = sonic2WithItsObjects();
+  open(allGames()[1], &r.rom);
+  struct Case {
+    int id, subtype;
+    Probe probe;  // plane 0
+  };
+  const Case cases[] = {
+      // A sideways spring: frame 3 (frame 0's 2 x 2 piece at (-8, -8)) in
+      // its art tile's line 2; an upright one in line 0.
+      {0x41, 0x10, {92, 92, 0, 33}},
+      {0x41, 0x00, {92, 92, 0, 1}},
+      // A monitor's icon: frame 2, a 1 x 4 piece flipped both ways, line 1.
+      {0x26, 1, {103, 115, 0, 17}},
+      // A platform of subtype 0x10: frame 1's 3 x 2 piece at (-12, -16), line 2.
+      {0x18, 0x10, {88, 84, 0, 33}},
+      // The bridge stake of subtype 1: frame 1 in line 2.
+      {0x1C, 1, {88, 84, 0, 33}},
+  };
+  for (const Case& c : cases) {
+    levelObjects[0] = {100, 100, c.id, c.subtype, 0, 0};
+    objectCount = 1;
+    drawPass(0);
+    EXPECT_EQ(pixel(c.probe.x, c.probe.y), c.probe.colour) << std::hex << c.id << " subtype " << c.subtype;
+  }
+}

@@ -18,16 +18,19 @@
 //   move, movea, moveq, clr, tst, cmp, cmpi, add, sub, and, or (to and
 //   from data registers and the effective addresses below), addq, subq,
 //   addi, subi, andi, ori, eori, ext, swap, mulu, lsl, lsr, asl, asr,
-//   btst, bset, bclr, bchg, lea, nop
+//   btst, bset, bclr, bchg, lea, movem, nop
 //   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative and pc-indexed), rts
-// on the addressing modes dn, an, (an), (an)+, -(an), d16(an), abs.w,
-// abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0) its
-// fields. a1 is followed where the code sets it: a table (lea of the image,
-// lea d8(pc,dn) with dn known, movea.l of a known long such as one read
-// from a table of tables; (a1)+ and d8(a1,dn) read it), or the object itself
-// (movea.l a0,a1 or lea (a0),a1: its writes are the object's). Reads of
-// the image are the image's bytes; reads of the console's memory other than
-// the level's facts above are not known.
+// on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
+// abs.w, abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0)
+// its fields (a byte of a field the walk notes, such as the art tile's
+// palette bit set by bset, is that byte of it). a1 to a6 are followed where
+// the code sets them: a table (lea of the image, lea d8(pc,dn) or
+// d8(an,dn) with dn known, movea.l of a known long such as one read from a
+// table of tables; (an)+ and d8(an,dn) read it), or the object
+// itself (movea.l a0,an or lea (a0),an: its writes are the object's).
+// Registers a movem saves on the stack come back with their values. Reads
+// of the image are the image's bytes; reads of the console's memory other
+// than the level's facts above are not known.
 //
 // A conditional branch whose condition is known goes its one way. One whose
 // condition is not known (a test of memory the walk does not know, the
@@ -37,6 +40,9 @@
 // pictures, and which is not known); where they agree on all but the frame,
 // the frame most of them end with is drawn.
 //
+// A call through a table the pc indexes (jsr Index(pc,d1.w): the object's
+// routine its routine counter picks, whose caller goes on to the despawn
+// test) is followed.
 // A call (bsr, jsr) is followed when the routine called starts by setting
 // a field from a1's table ((a1)+, the attribute set-up of "sonic 3k" and
 // its entry points) or by moving a value into the mappings, art tile or
@@ -66,6 +72,7 @@
 // 0: an object that deletes itself draws nothing) and an art tile word.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -182,6 +189,17 @@ struct Path {
   std::vector<uint32_t> returns;
   std::array<Value, 8> d{};
   A1 a1;
+  std::array<A1, 5> high{};  // a2 to a6, followed as a1 is
+  // Where address register `reg` points, or null for a0 and the stack
+  // pointer, which the walk does not move.
+  A1* an(int reg) { return reg == 1 ? &a1 : reg >= 2 && reg <= 6 ? &high[size_t(reg - 2)] : nullptr; }
+  const A1* an(int reg) const { return const_cast<Path*>(this)->an(reg); }
+  // Registers a movem saved on the stack, the last saved last.
+  struct Saved {
+    Value v;
+    A1 a1;
+  };
+  std::vector<Saved> saved;
   Noted mappings, art, frame, routine, render, anim;
   Flags flags;
   int steps = 0;
@@ -290,8 +308,15 @@ class Walk {
       if (subtype_ < 0) needsSubtype_ = true;
       return subtype_ < 0 ? Value{} : Value{uint32_t(subtype_) << 8, 0xFF00u};
     }
-    for (const FieldSpan& f : notedFields())
-      if (field == f.at && size == f.size && (p.*f.noted).set) return (p.*f.noted).v;
+    for (const FieldSpan& f : notedFields()) {
+      const Noted& n = p.*f.noted;
+      if (!n.set || field < f.at || field + size > f.at + f.size) continue;
+      if (size == f.size) return n.v;
+      // A part of the field (a byte of the art tile word): its bytes.
+      const int shift = 8 * int((f.at + f.size) - (field + size));
+      const uint32_t m = maskOf(size);
+      return {(n.v.bits >> shift) & m, (n.v.known >> shift) & m, false};
+    }
     return {};
   }
 
@@ -307,6 +332,12 @@ class Walk {
         n.set = true;
         n.v = {(v.bits >> shift) & m, (v.known >> shift) & m, v.subtype && shift == 0 && f.size == 1};
         if (v.subtype && !n.v.subtype) n.v.known = 0;
+      } else if (f.at <= field && field + size <= f.at + f.size && n.set && !n.v.subtype && !v.subtype) {
+        // A part of the field written (bset of the art tile's palette
+        // bit): the field's other bytes stay.
+        const int shift = 8 * int((f.at + f.size) - (field + size));
+        const uint32_t m = maskOf(size) << shift;
+        n.v = {(n.v.bits & ~m) | ((v.bits << shift) & m), (n.v.known & ~m) | ((v.known << shift) & m), false};
       } else {
         n.set = true;
         n.v = {};
@@ -336,10 +367,10 @@ class Walk {
         }
         if (reg == 0) {
           o = operandOf(Operand::field, 0, offset);
-        } else if (reg == 1 && p.a1.kind == A1::object) {
-          o = operandOf(Operand::field, 1, p.a1.at + offset);
-        } else if (reg == 1 && p.a1.kind == A1::image) {
-          o = operandOf(Operand::image, 1, p.a1.at + offset);
+        } else if (const A1* r = p.an(reg); r && r->kind == A1::object) {
+          o = operandOf(Operand::field, reg, r->at + offset);
+        } else if (r && r->kind == A1::image) {
+          o = operandOf(Operand::image, reg, r->at + offset);
         } else {
           o = operandOf(Operand::elsewhere, reg);
         }
@@ -349,9 +380,9 @@ class Walk {
       case 6: {
         if (!word(ext, w)) return false;
         int64_t target = 0;
-        if (reg == 1 && p.a1.kind == A1::image && indexedFrom(p, ext, p.a1.at, target)) {
+        if (const A1* r = p.an(reg); r && r->kind == A1::image && indexedFrom(p, ext, r->at, target)) {
           ext += 2;
-          o = operandOf(Operand::image, 1, target);  // an entry of a1's table
+          o = operandOf(Operand::image, reg, target);  // an entry of the register's table
           return true;
         }
         ext += 2;
@@ -407,7 +438,8 @@ class Walk {
   // noted).
   bool indexed(const Path& p, uint32_t ext, int64_t& target) const { return indexedFrom(p, ext, ext, target); }
 
-  // The same from the address `base` (a1's table: d8(a1,dn)).
+  // The same from the address `base` (a table an address register points
+  // at: d8(an,dn)).
   bool indexedFrom(const Path& p, uint32_t ext, int64_t base, int64_t& target) const {
     uint32_t e = 0;
     if (!word(ext, e) || (e & 0x0700) != 0) return false;  // the 68000's brief form
@@ -443,7 +475,7 @@ class Walk {
     switch (o.kind) {
       case Operand::data: v = p.d[size_t(o.reg)]; return true;
       case Operand::address:
-        v = o.reg == 1 && p.a1.kind == A1::image ? Value::of(uint32_t(p.a1.at)) : Value{};
+        v = p.an(o.reg) && p.an(o.reg)->kind == A1::image ? Value::of(uint32_t(p.an(o.reg)->at)) : Value{};
         return true;
       case Operand::field: v = fieldRead(p, o.at, size); break;
       case Operand::image: {
@@ -460,12 +492,13 @@ class Walk {
     return true;
   }
 
-  // The post-increment and pre-decrement of a1.
+  // The post-increment and pre-decrement of a1 to a6.
   static void step(Path& p, const Operand& o, int size, int mode) {
-    if (o.reg != 1 || (mode != 3 && mode != 4)) return;
-    if (p.a1.kind == A1::unknown) return;
-    p.a1.at += mode == 3 ? size : 0;
-    if (mode == 4) p.a1.at -= size;
+    A1* r = p.an(o.reg);
+    if (!r || (mode != 3 && mode != 4)) return;
+    if (r->kind == A1::unknown) return;
+    r->at += mode == 3 ? size : 0;
+    if (mode == 4) r->at -= size;
   }
 
   // Writes an operand: data registers, the object's fields, a1 (movea);
@@ -476,7 +509,7 @@ class Walk {
       case Operand::data: p.d[size_t(o.reg)] = mergeInto(p.d[size_t(o.reg)], v, size); return true;
       case Operand::address:
         if (o.reg == 0) return false;  // the object pointer changed
-        if (o.reg == 1) p.a1 = v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1) ? A1{A1::image, v.bits & 0xFFFFFF} : A1{};
+        if (A1* r = p.an(o.reg)) *r = v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1) ? A1{A1::image, v.bits & 0xFFFFFF} : A1{};
         return true;
       case Operand::field:
         fieldWrite(p, o.at, size, v);
@@ -555,6 +588,7 @@ class Walk {
   static void steppedOver(Path& p) {
     for (Value& r : p.d) r = {};
     p.a1 = {};
+    p.high = {};
     p.flags = {};
   }
 
@@ -600,8 +634,15 @@ class Walk {
 
   // A call: the sub-object and set-up routines are followed, any other
   // stepped over. False: the path ends.
-  bool call(Path& p, int64_t target, uint32_t next) {
+  bool call(Path& p, int64_t target, uint32_t next, bool dispatch = false) {
     if (!holds(target, 2)) return false;
+    // A call through a table the pc indexes (jsr Index(pc,d1.w)) runs the
+    // object's own routine its routine counter picks: followed.
+    if (dispatch && p.returns.size() < size_t(kMostCallDepth)) {
+      p.returns.push_back(next);
+      p.pc = uint32_t(target);
+      return true;
+    }
     const int sub = subObjectCall(p, target);
     if (sub >= 0) {
       if (sub == 0) return false;
@@ -809,13 +850,13 @@ class Walk {
       if (!operand(p, mode, reg, 4, ext, o)) return 1;
       const int an = (op >> 9) & 7;
       if (an == 0) return 1;
-      if (an == 1) {
+      if (A1* r = p.an(an)) {
         if (o.kind == Operand::image)
-          p.a1 = {A1::image, o.at};
+          *r = {A1::image, o.at};
         else if (o.kind == Operand::field)
-          p.a1 = {A1::object, o.at};
+          *r = {A1::object, o.at};
         else
-          p.a1 = {};
+          *r = {};
       }
       p.pc = ext;
       return 0;
@@ -837,6 +878,8 @@ class Walk {
       p.pc = ext;
       return 0;
     }
+    // movem
+    if ((op & 0xFB80) == 0x4880 && mode >= 2) return movem(p, op);
     // ext, swap
     if ((op & 0xFFF8) == 0x4880 || (op & 0xFFF8) == 0x48C0 || (op & 0xFFF8) == 0x4840) {
       Value& r = p.d[op & 7];
@@ -895,6 +938,14 @@ class Walk {
           p.a1 = {A1::image, v.bits & 0xFFFFFF};  // a table, or a long of a table of them
         else
           p.a1 = {};
+      } else if (A1* r = p.an(dstReg)) {  // a2 to a6: a table, the object, or not known
+        if (srcMode == 1 && srcReg == 0 && size == 4)
+          *r = {A1::object, 0};
+        else
+          *r = (src.kind == Operand::immediate || src.kind == Operand::image || src.kind == Operand::data) &&
+                       size == 4 && v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1)
+                   ? A1{A1::image, v.bits & 0xFFFFFF}
+                   : A1{};
       }
       p.pc = ext;
       return 0;
@@ -910,6 +961,63 @@ class Walk {
       p.pc = p.returns.back();
       p.returns.pop_back();
     }
+    return 0;
+  }
+
+  // movem: registers saved on the stack (-(sp)) and taken back ((sp)+)
+  // keep their values; registers read from the image take its words; a
+  // write over the object's fields leaves them not known; any other
+  // register read is not known.
+  int movem(Path& p, uint32_t op) {
+    const bool toRegisters = op & 0x0400;
+    const int size = (op & 0x0040) ? 4 : 2;
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    uint32_t mask = 0;
+    if (!word(p.pc + 2, mask)) return 1;
+    uint32_t ext = p.pc + 4;
+    if ((toRegisters && mode == 4) || (!toRegisters && mode == 3)) return 1;
+    Operand o;
+    if (!operand(p, mode, reg, size, ext, o) || o.kind == Operand::immediate || o.kind == Operand::address) return 1;
+    if (!toRegisters && mode == 4 && reg == 7) {
+      for (int r = 15; r >= 0; --r) {  // the mask of -(sp) runs from a7 down to d0
+        if (!(mask & (1u << (15 - r)))) continue;
+        Path::Saved s;
+        if (r < 8) s.v = p.d[size_t(r)];
+        if (const A1* a = p.an(r - 8); a && r >= 8) s.a1 = *a;
+        p.saved.push_back(s);
+      }
+    } else if (!toRegisters) {
+      if (o.kind == Operand::field) {
+        int64_t at = o.at;
+        for (int r = 0; r < 16; ++r) {
+          if (!(mask & (1u << r))) continue;
+          fieldWrite(p, at, size, Value{});
+          at += size;
+        }
+      }
+    } else {
+      const bool fromStack = mode == 3 && reg == 7;
+      int64_t at = o.at;
+      for (int r = 0; r < 16; ++r) {
+        if (!(mask & (1u << r))) continue;
+        Path::Saved s;
+        if (fromStack && !p.saved.empty()) {
+          s = p.saved.back();
+          p.saved.pop_back();
+        } else if (o.kind == Operand::image) {
+          uint32_t w = 0;
+          if (!read(at, size, w)) return 1;
+          s.v = Value::of(size == 2 ? uint32_t(int32_t(int16_t(w))) : w);
+        }
+        at += size;
+        if (r < 8) p.d[size_t(r)] = s.v;  // a word is sign-extended into the whole register
+        if (A1* a = p.an(r - 8); a && r >= 8) *a = s.a1;
+        if (r == 8 && !fromStack) return 1;  // the object pointer taken from elsewhere
+      }
+      if (A1* a = p.an(reg); a && mode == 3 && a->kind != A1::unknown && !(mask & (1u << (8 + reg))))
+        a->at += size * std::popcount(mask);
+    }
+    p.pc = ext;
     return 0;
   }
 
@@ -958,7 +1066,7 @@ class Walk {
       return 1;
     }
     if (!holds(target, 2)) return 1;
-    if (isCall) return call(p, target, ext) ? 0 : 1;
+    if (isCall) return call(p, target, ext, mode == 7 && reg == 3) ? 0 : 1;
     p.pc = uint32_t(target);
     return 0;
   }
@@ -1103,7 +1211,7 @@ class Walk {
     uint32_t ext = p.pc + 2;
     if (mode == 1) {  // an address register: a1 moves, the flags stay
       if (reg == 0) return 1;
-      if (reg == 1 && p.a1.kind != A1::unknown) p.a1.at += subtract ? -int64_t(n) : int64_t(n);
+      if (A1* r = p.an(reg); r && r->kind != A1::unknown) r->at += subtract ? -int64_t(n) : int64_t(n);
       p.pc = ext;
       return 0;
     }
@@ -1191,12 +1299,12 @@ class Walk {
       needsSubtype_ = true;
       return 1;
     }
-    if (an == 1 && p.a1.kind != A1::unknown) {
+    if (A1* r = p.an(an); r && r->kind != A1::unknown) {
       if (!v.knownIn(size)) {
-        p.a1 = {};
+        *r = {};
       } else {
         const int64_t by = size == 2 ? int64_t(int16_t(v.bits)) : int64_t(int32_t(v.bits));
-        p.a1.at += (op >> 12) == 0xD ? by : -by;
+        r->at += (op >> 12) == 0xD ? by : -by;
       }
     }
     p.pc = ext;
