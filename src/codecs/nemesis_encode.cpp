@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -62,20 +63,41 @@ using Counts = std::array<uint64_t, kSymbols>;
 int symbol(int value, int count) { return value * 8 + count - 1; }
 uint32_t cost(const Code& code, int s) { return code.length[std::size_t(s)] ? code.length[std::size_t(s)] : kEscapeBits; }
 
-std::vector<Run> pixelRuns(std::span<const uint8_t> in, bool xorMode) {
-  std::vector<Run> runs;
-  uint32_t previous = 0;
-  auto add = [&](uint8_t v) {
-    if (!runs.empty() && runs.back().value == v) ++runs.back().length;
-    else runs.push_back({v, 1});
-  };
-  for (std::size_t i = 0; i < in.size(); i += 4) {
-    uint32_t row = uint32_t(in[i]) << 24 | uint32_t(in[i + 1]) << 16 | uint32_t(in[i + 2]) << 8 | in[i + 3];
-    const uint32_t written = xorMode ? row ^ previous : row;
-    previous = row;
-    for (int shift = 28; shift >= 0; shift -= 4) add(uint8_t((written >> shift) & 0xF));
+// The runs of one row of 8 pixels (`row`, first pixel in the top bits),
+// the pixel before it being `last`: a nibble of `starts` is set where a
+// pixel differs from the one before it, and each set nibble starts a run.
+void addRowRuns(std::vector<Run>& runs, uint32_t row, uint32_t last) {
+  uint32_t starts = row ^ (row >> 4 | last << 28);
+  uint32_t done = 0;  // pixels of the row in runs so far
+  while (starts) {
+    const auto at = uint32_t(std::countl_zero(starts)) / 4;
+    runs.back().length += at - done;
+    runs.push_back({uint8_t(row >> (28 - 4 * at) & 0xF), 0});
+    done = at;
+    starts &= ~(0xF0000000u >> (4 * at));
   }
-  return runs;
+  runs.back().length += 8 - done;
+}
+
+// The pixels as rows of 8 (`runs[0]`), and in XOR mode each row XORed
+// with the one before (`runs[1]`), cut into maximal runs of one value.
+void pixelRuns(std::span<const uint8_t> in, std::vector<Run> (&runs)[2]) {
+  // At most one run a pixel: the room is taken once, and only the pages the
+  // runs fill are ever touched.
+  for (std::vector<Run>& r : runs) {
+    r.reserve(in.size() * 2);
+    r.push_back({uint8_t(in[0] >> 4), 0});
+  }
+  uint32_t previous = 0, last[2] = {uint32_t(in[0] >> 4), uint32_t(in[0] >> 4)};
+  for (std::size_t i = 0; i < in.size(); i += 4) {
+    const uint32_t row = uint32_t(in[i]) << 24 | uint32_t(in[i + 1]) << 16 | uint32_t(in[i + 2]) << 8 | in[i + 3];
+    const uint32_t written[2] = {row, row ^ previous};
+    previous = row;
+    for (int m = 0; m < 2; ++m) {
+      addRowRuns(runs[m], written[m], last[m]);
+      last[m] = written[m] & 0xF;
+    }
+  }
 }
 
 // The cheapest split of every run for `code`, as symbol counts and bits.
@@ -96,7 +118,6 @@ class Splitter {
     for (int v = 0; v < 16; ++v)
       if (longest_[std::size_t(v)]) kinds_[std::size_t(v)].assign(longest_[std::size_t(v)] + 1, 0);
     for (std::size_t i = 0; i + 1 < runs.size(); ++i) ++kinds_[runs[i].value][runs[i].length];
-    countPairs(runs);
   }
 
   // The stream's bits for `code` (kInfinite when no split avoids the
@@ -117,7 +138,7 @@ class Splitter {
     if (code.top >= 0) {
       const int topValue = code.top / 8;
       Table& a = tables_[std::size_t(topValue)];
-      for (const Pair& p : pairs_[std::size_t(topValue)]) {
+      for (const Pair& p : pairsOf(topValue)) {
         Table& b = tables_[p.nextValue];
         const int exit = settle(a, p.length, b, p.nextLength, p.nextLast);
         if (exit < 0) return kInfinite;
@@ -175,45 +196,51 @@ class Splitter {
     uint64_t times;
   };
 
-  // Every run but the last with the run after it, counted by kind through
-  // a small open-addressed table (art shows a few hundred kinds of pairs
-  // in thousands of runs). The pair that ends on the last run is kept apart.
-  void countPairs(const std::vector<Run>& runs) {
-    if (runs.size() < 2) return;
-    std::vector<uint64_t> keys(1024, 0);
+  // Lengths are under 2^20 pixels (0x1FFF tiles of 64), so the key is unique.
+  static uint64_t pairKey(uint32_t length, uint32_t nextLength, uint32_t nextValue) {
+    return uint64_t(length) << 24 | uint64_t(nextLength) << 4 | nextValue;
+  }
+
+  // The runs of value `v` but the last with the run after each, counted by
+  // kind through a small open-addressed table (art shows a few hundred
+  // kinds of pairs in thousands of runs); the pair that ends on the last
+  // run is kept apart. Counted when `v` is first the top code's value.
+  const std::vector<Pair>& pairsOf(int v) {
+    std::vector<Pair>& pairs = pairs_[std::size_t(v)];
+    if (pairsCounted_[std::size_t(v)]) return pairs;
+    pairsCounted_[std::size_t(v)] = true;
+    std::vector<uint64_t> keys(256, 0);
     std::vector<uint32_t> slots(keys.size());
-    std::vector<std::pair<uint64_t, uint64_t>> found;  // key, times
-    auto place = [&](uint64_t key) -> std::size_t {
+    auto place = [&](uint64_t key) {
       std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & (keys.size() - 1);
       while (keys[i] && keys[i] != key) i = (i + 1) & (keys.size() - 1);
       return i;
     };
-    for (std::size_t i = 0; i + 2 < runs.size(); ++i) {
-      // Lengths are under 2^20 pixels (0x1FFF tiles of 64), so the key is unique.
-      const uint64_t key = uint64_t(runs[i].length) << 28 | uint64_t(runs[i + 1].length) << 8 |
-                           uint64_t(runs[i + 1].value) << 4 | runs[i].value;
-      std::size_t at = place(key);
+    for (std::size_t i = 0; i + 2 < runs_.size(); ++i) {
+      if (runs_[i].value != v) continue;
+      const uint64_t key = pairKey(runs_[i].length, runs_[i + 1].length, runs_[i + 1].value);
+      const std::size_t at = place(key);
       if (keys[at]) {
-        ++found[slots[at]].second;
+        ++pairs[slots[at]].times;
         continue;
       }
       keys[at] = key;
-      slots[at] = uint32_t(found.size());
-      found.push_back({key, 1});
-      if (found.size() * 2 > keys.size()) {
+      slots[at] = uint32_t(pairs.size());
+      pairs.push_back({runs_[i].length, runs_[i + 1].length, runs_[i + 1].value, false, 1});
+      if (pairs.size() * 2 > keys.size()) {
         keys.assign(keys.size() * 2, 0);
         slots.resize(keys.size());
-        for (std::size_t k = 0; k < found.size(); ++k) {
-          const std::size_t j = place(found[k].first);
-          keys[j] = found[k].first;
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+          const uint64_t again = pairKey(pairs[k].length, pairs[k].nextLength, pairs[k].nextValue);
+          const std::size_t j = place(again);
+          keys[j] = again;
           slots[j] = uint32_t(k);
         }
       }
     }
-    for (const auto& [key, times] : found)
-      pairs_[key & 15].push_back({uint32_t(key >> 28), uint32_t(key >> 8 & 0xFFFFF), uint8_t(key >> 4 & 15), false, times});
-    const Run& a = runs[runs.size() - 2];
-    pairs_[a.value].push_back({a.length, runs.back().length, runs.back().value, true, 1});
+    if (runs_.size() >= 2 && runs_[runs_.size() - 2].value == v)
+      pairs.push_back({runs_[runs_.size() - 2].length, runs_.back().length, runs_.back().value, true, 1});
+    return pairs;
   }
 
   void splitRuns(const Code& code, int v, int states) {
@@ -320,30 +347,36 @@ class Splitter {
   std::array<std::size_t, 16> longest_;
   std::array<std::vector<uint64_t>, 16> kinds_;  // per value and length, the runs but the last
   std::array<std::vector<Pair>, 16> pairs_;  // per value, its kinds of pairs of runs
+  std::array<bool, 16> pairsCounted_{};
   std::array<Table, 16> tables_;
   std::vector<uint8_t> pieces_;
 };
+
+// A code of `length` bits for a symbol seen `count` times that costs more
+// than escaping it (its table entry included) never helps: the same table
+// without that code is smaller. The longest length worth trying, 0 for none.
+int longestWorthCoding(int32_t count) {
+  int l = kMaxLength;
+  while (l > 0 && count * (kEscapeBits - l) < kEntryBits) --l;
+  return l;
+}
 
 // One symbol's step of the knapsack below, over every amount of code
 // space at once: from the cheapest bits for each amount with none and with
 // some of its value's symbols coded, the cheapest with some after this
 // symbol too (coded at some length or escaped), and which length and state
-// it came from. Cells are padded to whole vectors, and the reads below
-// amount 0 hit a cost no cell reaches, so each loop runs branch-free over
-// all cells.
+// it came from. Cells are padded to whole vectors and each length's loop
+// has a fixed count, so that each runs branch-free in vector code.
 class KnapsackStep {
  public:
   static constexpr std::size_t kCells = 264;  // the amounts 0 to kSpace, padded
-  static constexpr std::size_t kPad = kSpace / 2;  // the widest code's units
   using Cells = std::array<int32_t, kCells>;
-  // Above every cell's cost: the 1 bit codes of every pixel of the largest
-  // art are still far below it.
-  static constexpr int32_t kUnreachable = 0x70000000;
   static constexpr int32_t kNoWay = int32_t(kInfinite);
 
   // `none` and `some`: the cells before this symbol; `some` becomes the
   // cells after it, `length` and `fromSome` say how each was reached.
-  void apply(int32_t count, const Cells& none, Cells& some, uint8_t* length, uint8_t* fromSome) {
+  // Lengths past `longest` are not tried.
+  void apply(int32_t count, int longest, const Cells& none, Cells& some, uint8_t* length, uint8_t* fromSome) {
     for (std::size_t c = 0; c < kCells; ++c) {
       const bool someCheaper = some[c] < none[c];
       low_[kPad + c] = someCheaper ? some[c] : none[c];
@@ -351,17 +384,8 @@ class KnapsackStep {
       best_[c] = some[c] + count * kEscapeBits;
       choice_[c] = 1;  // escaped, after some
     }
-    for (int l = 1; l <= kMaxLength; ++l) {
-      const std::size_t from = kPad - (std::size_t(1) << (kMaxLength - l));
-      const int32_t add = count * l + kEntryBits;
-      for (std::size_t c = 0; c < kCells; ++c) {
-        const int32_t cost = low_[from + c] + add;
-        const int32_t option = l << 1 | lowFromSome_[from + c];
-        const bool take = cost < best_[c];
-        best_[c] = take ? cost : best_[c];
-        choice_[c] = take ? option : choice_[c];
-      }
-    }
+    static_assert(kMaxLength == 8);
+    tryLengths<1, 2, 3, 4, 5, 6, 7, 8>(count, longest);
     for (std::size_t c = 0; c < kCells; ++c) {
       some[c] = std::min(best_[c], kNoWay);
       length[c] = uint8_t(choice_[c] >> 1);
@@ -372,6 +396,33 @@ class KnapsackStep {
   KnapsackStep() { std::fill(low_.begin(), low_.begin() + kPad, kUnreachable); }
 
  private:
+  // Reads below amount 0 hit a cost no cell reaches: the 1 bit codes of
+  // every pixel of the largest art are still far below it.
+  static constexpr int32_t kUnreachable = 0x70000000;
+  static constexpr std::size_t kPad = 8;
+
+  template <int... L>
+  void tryLengths(int32_t count, int longest) {
+    ((L <= longest ? tryLength<L>(count) : void()), ...);
+  }
+
+  // Codes of L bits take `units` of the code space: the amounts below that
+  // stay escaped, but for the narrowest codes, whose loops start at 0 over
+  // the padding to keep their count whole vectors.
+  template <int L>
+  void tryLength(int32_t count) {
+    constexpr std::size_t units = std::size_t(1) << (kMaxLength - L);
+    constexpr std::size_t first = units >= kPad ? units : 0;
+    const int32_t add = count * L + kEntryBits;
+    for (std::size_t c = first; c < kCells; ++c) {
+      const int32_t cost = low_[kPad + c - units] + add;
+      const int32_t option = L << 1 | lowFromSome_[kPad + c - units];
+      const bool take = cost < best_[c];
+      best_[c] = take ? cost : best_[c];
+      choice_[c] = take ? option : choice_[c];
+    }
+  }
+
   std::array<int32_t, kPad + kCells> low_, lowFromSome_;
   Cells best_, choice_;
 };
@@ -402,8 +453,15 @@ std::array<std::array<uint8_t, kSymbols>, N> chooseLengths(const Counts& counts,
       const int s = symbol(value, n);
       const auto f = int32_t(counts[std::size_t(s)]);
       if (!f) continue;
+      const int longest = longestWorthCoding(f);
+      if (longest == 0) {  // escaped at every amount
+        for (std::size_t c = 0; c < KnapsackStep::kCells; ++c)
+          some[c] = std::min(some[c] + f * kEscapeBits, KnapsackStep::kNoWay);
+        for (int32_t& c : none) c += f * kEscapeBits;
+        continue;
+      }
       Step& st = steps.emplace_back();
-      step.apply(f, none, some, st.length.data(), st.fromSome.data());
+      step.apply(f, longest, none, some, st.length.data(), st.fromSome.data());
       for (int32_t& c : none) c += f * kEscapeBits;
       stepSymbol.push_back(s);
       ++groupSteps[std::size_t(value)].second;
@@ -573,7 +631,8 @@ std::vector<uint8_t> nemesisEncodeBytes(std::span<const uint8_t> input) {
   if (input.empty() || input.size() % kNemesisTileBytes || tiles > kNemesisMaxTiles) return {};
   // Both modes take a first round; a mode whose stream is then clearly
   // larger than the other's is not followed further.
-  const std::vector<Run> runs[2] = {pixelRuns(input, false), pixelRuns(input, true)};
+  std::vector<Run> runs[2];
+  pixelRuns(input, runs);
   Planner planners[2] = {Planner(runs[0]), Planner(runs[1])};
   bool going[2];
   for (int m = 0; m < 2; ++m) going[m] = planners[m].round();
