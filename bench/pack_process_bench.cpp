@@ -1,8 +1,8 @@
 // The packing commands of kaveltool as whole processes, the way a build
 // script runs them: start-up, reading the input, packing and writing the
-// output, on fixture data of the sizes of the games' largest streams
-// (28,224 bytes of art for Nemesis, 4,816 bytes of block mappings for
-// Enigma, 64 KB of art for Kosinski's smallest stream). Each command is
+// output, on fixture data: 28,224 bytes of art for Nemesis and 4,816 bytes
+// of block mappings for Enigma (the sizes of the games' largest streams of
+// each), 64 KB of art for Kosinski's smallest stream. Each command is
 // started with posix_spawn, the commands taking turns, and its wall time
 // from the spawn to its exit is kept; "kaveltool help" shows what the start
 // alone costs and /bin/true the floor of any process. Prints the best and
@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 struct Command {
   std::string name;
   std::vector<std::string> argv;
+  std::string removedFirst;  // a file removed before each run (not timed)
   std::vector<double> seconds;
   bool failed = false;
 };
@@ -112,15 +113,20 @@ int main(int argc, char** argv) {
   writeBytes(dir / "kosart.bin", kosArt);
   auto in = [&](const char* name) { return (dir / name).string(); };
 
+  // From the second run on, each command replaces the file it wrote
+  // before, as a build script run again does; the second Nemesis line
+  // writes a file that is not there yet, which shows what replacing costs.
   std::vector<Command> commands = {
-      {"/bin/true", {"/bin/true"}, {}},
-      {"kaveltool help", {tool, "help"}, {}},
-      {"nem-encode, 28224 bytes of art", {tool, "nem-encode", in("art.bin"), in("art.nem")}, {}},
-      {"eni-encode, 4816 bytes of mappings", {tool, "eni-encode", in("map.bin"), in("map.eni")}, {}},
-      {"kos-encode --best, 65536 bytes of art", {tool, "kos-encode", in("kosart.bin"), in("art.kos"), "--best"}, {}},
+      {"/bin/true", {"/bin/true"}, "", {}},
+      {"kaveltool help", {tool, "help"}, "", {}},
+      {"nem-encode, 28224 bytes of art", {tool, "nem-encode", in("art.bin"), in("art.nem")}, "", {}},
+      {"  the same into a new file", {tool, "nem-encode", in("art.bin"), in("new.nem")}, in("new.nem"), {}},
+      {"eni-encode, 4816 bytes of mappings", {tool, "eni-encode", in("map.bin"), in("map.eni")}, "", {}},
+      {"kos-encode --best, 65536 bytes of art", {tool, "kos-encode", in("kosart.bin"), in("art.kos"), "--best"}, "", {}},
   };
   for (int r = 0; r < runs; ++r)
     for (Command& c : commands) {
+      if (!c.removedFirst.empty()) fs::remove(c.removedFirst);
       const double s = runOnce(c.argv);
       if (s < 0) c.failed = true;
       else c.seconds.push_back(s);
