@@ -221,6 +221,33 @@ static std::vector<std::vector<uint32_t>> placedPictures() {
   return pictures;
 }
 
+TEST_F(Sonic1JapTest, TheFirstReleasesObjectsAreDrawnThroughTheTableItsRunLoopNames) {
+  const Bytes first = buildSonic1LevelRom().bytes();
+  openFromRom(kGameSonic1Usa, first, 1, 0);
+  const auto expected = placedPictures();
+  ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](const auto& p) { return !p.empty(); }), 0);
+  // A hack built from the disassembly: the table and its run loop moved,
+  // nothing left where the first release keeps them.
+  constexpr uint32_t kMoved = 0x7400C;
+  const uint32_t from = kSonic1FirstReleaseObjectIndex - kRunLoopBefore, length = kRunLoopBefore + 4 * 255;
+  Bytes moved = first;
+  std::copy_n(first.begin() + from, length, moved.begin() + (kMoved - kRunLoopBefore));
+  std::fill_n(moved.begin() + from, length, 0);
+  openFromRom(kGameSonic1Usa, moved, 1, 0);
+  EXPECT_TRUE(placedPictures() == expected);
+  // The first release itself keeps its table where it is, even where the
+  // run loop is not found.
+  Bytes noLoop = first;
+  put16(noLoop, from + 8, 0x4E71);
+  openFromRom(kGameSonic1Usa, noLoop, 1, 0);
+  EXPECT_TRUE(placedPictures() == expected);
+  // Another image without the loop has no table: markers.
+  put16(noLoop, 0x18E, 0x1234);
+  openFromRom(kGameSonic1Usa, noLoop, 1, 0);
+  const auto none = placedPictures();
+  EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const auto& p) { return p.empty(); }));
+}
+
 TEST_F(Sonic1JapTest, ItsObjectsAreDrawnThroughTheTableItsRunLoopNames) {
   const Sonic1LevelRom jap = buildSonic1JapLevelRom();
   openFromRom(kGameSonic1Usa, buildSonic1LevelRom().bytes(), 0, 0);

@@ -266,9 +266,12 @@ void findLevelObjectArt() {
   if (!objectCodeLayoutFor(GameType, currentZone, layout)) return;
   layout.act = int(currentAct);
   const std::span<const uint8_t> rom = slotBytes(romSlot);
-  if (GameType == kGameSonic2 || GameType == kGameSonic1Jap) {
+  {
     // The release's own table, as its object run loop names it.
-    const int64_t table = GameType == kGameSonic2 ? findSonic2ObjectIndex(rom) : findObjectIndexThroughCode(rom);
+    const int64_t table = GameType == kGameSonic2      ? findSonic2ObjectIndex(rom)
+                          : GameType == kGameSonic1Usa ? findSonic1ObjectIndex(rom)
+                          : GameType == kGameSonic1Jap ? findObjectIndexThroughCode(rom)
+                                                       : int64_t(layout.table);
     if (table < 0) return;
     layout.table = uint32_t(table);
   }

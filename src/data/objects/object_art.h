@@ -63,9 +63,8 @@ struct ObjectCodeLayout {
 // tables by zone) and "sonic 3" alone; false for the other games. The layout
 // knows the zone; the act is the caller's to set. "sonic 2"'s table is
 // REV01's, "sonic 1"'s the first release's, "sonic 3k"'s where the lock-on
-// image keeps them, "sonic 3"'s 0 (none); the level's pictures of
-// "sonic 2", "sonic 1 jap", "sonic 3" and "sonic 3k" take the one the
-// image's own object run loop or loader names.
+// image keeps them, "sonic 3"'s 0 (none); the level's pictures of every one
+// of them take the one the image's own object run loop or loader names.
 bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& layout);
 // Whether a "sonic 3k" zone's objects come from the table of the Sonic 3
 // levels (zones 0 to 6 and 0x0E to 0x15) rather than Sonic & Knuckles'.

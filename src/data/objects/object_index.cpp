@@ -22,6 +22,16 @@ int64_t findObjectIndexThroughCode(std::span<const uint8_t> rom) {
   return table >= 0 && table < int64_t(rom.size()) ? table : -1;
 }
 
+int64_t findSonic1ObjectIndex(std::span<const uint8_t> rom) {
+  const int64_t found = findObjectIndexThroughCode(rom);
+  if (found >= 0) return found;
+  constexpr size_t kFirstReleaseSize = 0x80000, kChecksumAt = 0x18E;
+  constexpr uint32_t kFirstReleaseChecksum = 0x264A;
+  const bool firstRelease = rom.size() == kFirstReleaseSize &&
+                            uint32_t(rom[kChecksumAt] << 8 | rom[kChecksumAt + 1]) == kFirstReleaseChecksum;
+  return firstRelease ? int64_t(kSonic1FirstReleaseObjectIndex) : -1;
+}
+
 int64_t findSonic2ObjectIndex(std::span<const uint8_t> rom) {
   const int64_t found = findObjectIndexThroughCode(rom);
   if (found >= 0) return found;

@@ -14,6 +14,10 @@ int64_t findObjectIndexThroughCode(std::span<const uint8_t> rom);
 // image keeps it (its code may differ from the loop searched for), else -1.
 int64_t findSonic2ObjectIndex(std::span<const uint8_t> rom);
 
+// "sonic 1 usa"'s table: the one its code names, else where the first
+// release keeps it when the image is that release (512 KiB, header checksum
+// 0x264A), else -1. The Japanese release's is the one its code names.
+int64_t findSonic1ObjectIndex(std::span<const uint8_t> rom);
+
 constexpr uint32_t kSonic2Rev01ObjectIndex = 0x1600C;
-// "sonic 1"'s first release; the Japanese one is read where its code says.
 constexpr uint32_t kSonic1FirstReleaseObjectIndex = 0xD382;
