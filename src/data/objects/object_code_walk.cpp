@@ -12,7 +12,8 @@
 // player mode and character the editor assumes). Every value is tracked bit by bit (a
 // byte moved into a register keeps the register's other bytes, a mask
 // makes the bits it clears known), so that a value computed from the
-// subtype, the zone or a table is known where the game's is.
+// subtype, the zone or a table is known where the game's is. What the code
+// writes into the subtype field is what its later reads of the field find.
 //
 // Instructions are decoded by their forms, not by where they lie:
 //   move, movea, moveq, clr, tst, cmp, cmpi, add, sub, and, or (to and
@@ -201,6 +202,7 @@ struct Path {
   };
   std::vector<Saved> saved;
   Noted mappings, art, frame, routine, render, anim;
+  Noted subtype;  // the entry's subtype until the code writes the field
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -243,6 +245,7 @@ class Walk {
     start.frame = {true, Value::of(0)};
     start.render = {true, Value{0, 0xFFFFFFFCu, false}};
     start.anim = {true, Value::of(0)};
+    start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
       Path p = std::move(pending_.back());
@@ -291,37 +294,38 @@ class Walk {
     int at, size;
     Noted Path::*noted;
   };
-  std::array<FieldSpan, 6> notedFields() const {
+  std::array<FieldSpan, 7> notedFields() const {
     constexpr int kNone = -0x10000;  // a field no instruction reaches
     return {{{l_.mappingsField, 4, &Path::mappings},
              {l_.artField, 2, &Path::art},
              {l_.frameField, 1, &Path::frame},
              {l_.routineField, 1, &Path::routine},
              {l_.renderField, 1, &Path::render},
-             {l_.animField >= 0 ? l_.animField : kNone, 1, &Path::anim}}};
+             {l_.animField >= 0 ? l_.animField : kNone, 1, &Path::anim},
+             {l_.subtypeField, 1, &Path::subtype}}};
   }
 
+  // A read of `size` bytes at `field`: a noted field's value, or the bytes
+  // of it the read takes (the high byte of the art tile word).
   Value fieldRead(const Path& p, int64_t field, int size) const {
-    if (field == l_.subtypeField && size == 1)
-      return subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_));
     if (field == l_.subtypeField && size == 2) {  // the subtype and the byte after it
-      if (subtype_ < 0) needsSubtype_ = true;
-      return subtype_ < 0 ? Value{} : Value{uint32_t(subtype_) << 8, 0xFF00u};
+      const Value& s = p.subtype.v;
+      if (s.subtype) needsSubtype_ = true;
+      return s.subtype ? Value{} : Value{(s.bits & 0xFF) << 8, (s.known & 0xFF) << 8};
     }
     for (const FieldSpan& f : notedFields()) {
       const Noted& n = p.*f.noted;
       if (!n.set || field < f.at || field + size > f.at + f.size) continue;
-      if (size == f.size) return n.v;
-      // A part of the field (a byte of the art tile word): its bytes.
+      if (field == f.at && size == f.size) return n.v;
       const int shift = 8 * int((f.at + f.size) - (field + size));
-      const uint32_t m = maskOf(size);
-      return {(n.v.bits >> shift) & m, (n.v.known >> shift) & m, false};
+      return {(n.v.bits >> shift) & maskOf(size), (n.v.known >> shift) & maskOf(size)};
     }
     return {};
   }
 
   // A write of `size` bytes of `v` at `field`: the noted fields it covers
-  // take their bytes of it; a field it covers in part is no longer known.
+  // take their bytes of it, a field it covers in part the bytes it writes
+  // (a bit set in the art tile word's high byte), the others as they were.
   void fieldWrite(Path& p, int64_t field, int size, const Value& v) {
     for (const FieldSpan& f : notedFields()) {
       if (field + size <= f.at || f.at + f.size <= field) continue;
@@ -332,16 +336,17 @@ class Walk {
         n.set = true;
         n.v = {(v.bits >> shift) & m, (v.known >> shift) & m, v.subtype && shift == 0 && f.size == 1};
         if (v.subtype && !n.v.subtype) n.v.known = 0;
-      } else if (f.at <= field && field + size <= f.at + f.size && n.set && !n.v.subtype && !v.subtype) {
-        // A part of the field written (bset of the art tile's palette
-        // bit): the field's other bytes stay.
-        const int shift = 8 * int((f.at + f.size) - (field + size));
-        const uint32_t m = maskOf(size) << shift;
-        n.v = {(n.v.bits & ~m) | ((v.bits << shift) & m), (n.v.known & ~m) | ((v.known << shift) & m), false};
-      } else {
-        n.set = true;
-        n.v = {};
+        continue;
       }
+      Value merged = n.set ? n.v : Value{};
+      for (int64_t b = std::max(field, int64_t(f.at)); b < std::min(field + size, int64_t(f.at + f.size)); ++b) {
+        const int from = 8 * int(field + size - 1 - b), to = 8 * int(f.at + f.size - 1 - b);
+        const uint32_t known = v.subtype ? 0 : (v.known >> from) & 0xFF;
+        merged.bits = (merged.bits & ~(0xFFu << to)) | ((v.bits >> from) & 0xFF) << to;
+        merged.known = (merged.known & ~(0xFFu << to)) | known << to;
+      }
+      n.set = true;
+      n.v = merged;
     }
   }
 

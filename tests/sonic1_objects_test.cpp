@@ -1,0 +1,118 @@
+// "sonic 1" objects whose set-up the object code walk follows as the
+// game's own code runs it: bits set in a field's byte, a subtype the
+// object writes over before reading it.
+#include <gtest/gtest.h>
+
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/objects/object_art.h"
+#include "data/setup/level_setup.h"
+#include "data/slots/shared_state.h"
+#include "data/slots/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
+#include "support/program_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr uint32_t kFormsAt = 0x38C00;
+
+struct FormsRom {
+  Sonic1Rom base;
+  Sonic1FormFixture forms;
+};
+
+FormsRom withSonic1Forms(int zone) {
+  FormsRom r{buildSonic1Rom(), {}};
+  for (uint32_t k = kFormsAt; k < kFormsAt + 0x200; ++k) EXPECT_EQ(r.base.bytes[k], 0) << "space taken";
+  r.forms = placeSonic1Forms(r.base.bytes, kFormsAt, r.base.objectCode.mappings, r.base.objectCode.table, zone);
+  EXPECT_LT(r.forms.forms.end, kFormsAt + 0x200);
+  return r;
+}
+
+ObjectCodeLayout layoutIn(int zone) {
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(kGameSonic1Usa, uint32_t(zone), l));
+  l.act = 0;
+  return l;
+}
+
+}  // namespace
+
+TEST(Sonic1ObjectCodeTest, SpringsWaterfallsAndPlatformsGiveThePictureTheirSubtypeSelects) {
+  for (int zone : {0, 3}) {
+    SCOPED_TRACE(zone);
+    const FormsRom r = withSonic1Forms(zone);
+    const ObjectCodeLayout l = layoutIn(zone);
+    for (const SubtypeFact& f : r.forms.forms.facts) {
+      SCOPED_TRACE(testing::Message() << "id " << f.id << " subtype " << f.subtype);
+      const ObjectArt a = findObjectArt(r.base.bytes, l, f.id, f.subtype);
+      ASSERT_TRUE(a.found);
+      EXPECT_EQ(a.mappings, f.mappings);
+      EXPECT_EQ(a.artTile, f.artTile);
+      EXPECT_EQ(a.frame, f.frame);
+    }
+    // The spring and the waterfall read their subtype everywhere; star
+    // light's platforms do not, as the zone's code writes it first.
+    EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSpring).bySubtype);
+    EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kWaterfall).bySubtype);
+    const ObjectArt platform = findObjectArt(r.base.bytes, l, Sonic1FormFixture::kPlatform);
+    EXPECT_EQ(platform.bySubtype, zone != 3);
+    EXPECT_EQ(platform.found, zone == 3);
+  }
+}
+
+namespace {
+
+class Sonic1ObjectPictureTest : public ProgramTest {
+ protected:
+  void open(const FormsRom& r, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, r.base.bytes));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, zone, 0, &r.base.levelArt[zone])));
+    GameType = kGameSonic1Usa;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
+  void show(int32_t id, int32_t subtype) {
+    levelObjects[0] = {100, 100, id, subtype, 0, 0};
+    objectCount = 1;
+  }
+  // The colour at (92, 92), the top-left pixel of frame 0's 2 x 2 piece at
+  // (-8, -8) (object tile 0's pixel (0, 0), colour 1 of its line), after
+  // drawing one priority's pieces.
+  static int topLeft(int plane) {
+    clearFrame(0);
+    DrawObjectSprites(plane);
+    return FrameBuffer[kScreenWidth * 92 + 92];
+  }
+};
+
+}  // namespace
+
+TEST_F(Sonic1ObjectPictureTest, YellowSpringsTakeTheNextLineAndWaterfallsOfBitSevenComeInFront) {
+  const FormsRom r = withSonic1Forms(0);
+  open(r, 0);
+  show(Sonic1FormFixture::kSpring, 0x00);  // red: line 0
+  EXPECT_EQ(topLeft(0), 1);
+  show(Sonic1FormFixture::kSpring, 0x02);  // yellow: line 1
+  EXPECT_EQ(topLeft(0), 17);
+  show(0xC1, 0x02);  // the remember bit changes nothing
+  EXPECT_EQ(topLeft(0), 17);
+  show(Sonic1FormFixture::kWaterfall, 0x03);  // frame 3 (frame 0's pieces), behind
+  EXPECT_EQ(topLeft(0), 1);
+  EXPECT_EQ(topLeft(1), 0);
+  show(Sonic1FormFixture::kWaterfall, 0x83);  // in front
+  EXPECT_EQ(topLeft(0), 0);
+  EXPECT_EQ(topLeft(1), 1);
+}
