@@ -250,6 +250,9 @@ TEST(KosinskiEncodeBest, RoundTripsAndIsNeverLargerThanThePlainPacker) {
       {"empty", {}, false},
       {"one byte", {0x41}, false},
       {"a long run", Bytes(70000, 9), false},
+      // Pairs that only a copy from one byte back repeats (its bytes and
+      // the one before them all alike), between bytes that differ.
+      {"pairs from one byte back", {0, 1, 1, 1, 2, 2, 2, 0, 0, 2, 2, 1, 0, 2, 2, 2, 1}, false},
   };
   for (const auto& c : kCases) {
     const Bytes best = kosinskiEncodeBestBytes(c.data);

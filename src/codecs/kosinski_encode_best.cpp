@@ -16,7 +16,8 @@
 // fill the descriptor brings the next one's two bytes. A command's form
 // depends on its length and on whether its distance is within 256, so per
 // position the parse needs only the longest match within 256 bytes back
-// and within 8 KB back. A binary tree of the window's places finds the
+// and within 8 KB back (and of those, only the longest of each form: see
+// `longest`). A binary tree of the window's places finds the
 // longest within 8 KB exactly; hash chains over three-byte strings find the
 // short copies within 256 bytes.
 
@@ -38,7 +39,7 @@ int hashBits(std::size_t n) { return std::clamp(int(std::bit_width(n)), 10, 16);
 // Beyond this the parse's tables would take too much memory; such input
 // gets the plain packer's stream.
 constexpr std::size_t kLargestParsed = std::size_t(64) << 20;
-// The parse by whole bytes keeps 128 bytes a position; beyond this size
+// The parse by whole bytes keeps 40 bytes a position; beyond this size
 // (four times the largest level stream) the parse by bits, 8 bytes a
 // position, is taken, which may give a byte more.
 constexpr std::size_t kLargestByteParse = std::size_t(256) << 10;
@@ -177,6 +178,8 @@ std::vector<Matches> findMatches(std::span<const uint8_t> in) {
       prev[p] = head[h];
       head[h] = int32_t(p);
     }
+    // The pair at p - 1 counts too: a copy from one byte back repeats it.
+    if (p >= 1) lastPair[uint32_t(b[p - 1]) << 8 | b[p]] = int32_t(p - 1);
     if (limit >= 2 && m.shortLength < 2) {
       const int32_t q = lastPair[uint32_t(b[p]) << 8 | b[p + 1]];
       if (q >= 0 && p - std::size_t(q) <= kShortWindow) {
@@ -184,7 +187,6 @@ std::vector<Matches> findMatches(std::span<const uint8_t> in) {
         m.shortDistance = uint16_t(p - std::size_t(q));
       }
     }
-    if (p >= 1) lastPair[uint32_t(b[p - 1]) << 8 | b[p]] = int32_t(p - 1);
   }
   for (std::size_t p = 1; p < n; ++p) lastPair[uint32_t(b[p - 1]) << 8 | b[p]] = -1;
   return out;
@@ -232,6 +234,28 @@ void writeStream(std::span<const uint8_t> in, const std::vector<Matches>& matche
   w.finish();
 }
 
+// The cost to the end, in every state of the descriptor, never grows from
+// one position to the next: a parse from p, its first command shortened
+// by a byte (a copy keeps its distance, and is as long less one from
+// p + 1 on), is a parse from p + 1 of no more descriptor bits and no more
+// data bytes. A copy of length 2 becomes a literal, a full copy of 3
+// beyond 256 bytes two literals (the same bits and bytes), a literal
+// nothing. So of the copies of one kind (short, full with the count
+// inline, full with a count byte), whose bits and bytes do not depend on
+// their length, the longest is never worse, and each position has at most
+// four commands to weigh.
+struct Longest {
+  std::size_t shortCopy = 0, inlineCopy = 0, countedCopy = 0;  // 0: none of the kind
+};
+
+Longest longest(const Matches& m) {
+  Longest l;
+  if (m.shortLength >= 2) l.shortCopy = m.shortLength;
+  if (m.length >= 3) l.inlineCopy = std::min<std::size_t>(m.length, kInlineCountMax);
+  if (m.length > kInlineCountMax) l.countedCopy = m.length;
+  return l;
+}
+
 // The parse by bits alone, each descriptor bit an eighth of a byte: exact
 // but for where the last descriptor ends.
 std::vector<Choice> parseByBits(const std::vector<Matches>& matches) {
@@ -242,19 +266,16 @@ std::vector<Choice> parseByBits(const std::vector<Matches>& matches) {
   for (std::size_t p = n; p-- > 0;) {
     uint32_t best = kLiteralBits + cost[p + 1];
     Choice c;
-    const Matches& m = matches[p];
-    for (std::size_t l = 2; l <= m.shortLength; ++l)
-      if (kShortBits + cost[p + l] < best) {
-        best = kShortBits + cost[p + l];
-        c = {uint16_t(l), true};
+    const Longest l = longest(matches[p]);
+    auto offer = [&](std::size_t length, uint32_t bits, bool isShort) {
+      if (length && bits + cost[p + length] < best) {
+        best = bits + cost[p + length];
+        c = {uint16_t(length), isShort};
       }
-    for (std::size_t l = 3; l <= m.length; ++l) {
-      const uint32_t v = (l <= kInlineCountMax ? kFullBits : kLongFullBits) + cost[p + l];
-      if (v < best) {
-        best = v;
-        c = {uint16_t(l), false};
-      }
-    }
+    };
+    offer(l.shortCopy, kShortBits, true);
+    offer(l.inlineCopy, kFullBits, false);
+    offer(l.countedCopy, kLongFullBits, false);
     cost[p] = best;
     choice[p] = c;
   }
@@ -272,55 +293,54 @@ std::size_t descriptorBits(const std::vector<Choice>& choice) {
 // The parse by whole bytes: from each position, for each count of bits
 // the current descriptor already holds, the fewest bytes to the end, a
 // command's bytes being its data bytes and the next descriptor's two when
-// its bits fill this one. Copies of one kind (short, full with the count
-// inline, full with a count byte) cost the same whatever their length, so
-// each kind's best end is the least over a range of positions, which
-// tables of the least over every power-of-two span ahead give at once.
+// its bits fill this one. A position's costs are kept as a base (its cost
+// in the first state) and each state's 16-bit difference from it; the
+// differences between the positions a command joins stay within a few
+// hundred bytes, so the steps of the parse add and compare 16-bit lanes.
 class ByteParse {
  public:
   static constexpr std::size_t kStates = 16;
 
   std::vector<Choice> parse(const std::vector<Matches>& matches) {
     const std::size_t n = matches.size();
-    n_ = n;
     cost_.resize(n + 1);
-    for (auto& level : made_) level.fill(std::size_t(-1));
-    Lanes end;
-    for (std::size_t r = 0; r < kStates; ++r) end[r] = int32_t(3 + (r + 2 >= kStates ? 2 : 0));
-    store(n, end);
-    addSpans(n);
+    // The end command's two bits, in the last two states, fill the
+    // descriptor and bring the next one.
+    Lanes end{};
+    end[kStates - 2] = end[kStates - 1] = 2;
+    store(n, 3, end);
     for (std::size_t p = n; p-- > 0;) {
-      const Matches& m = matches[p];
+      const Longest l = longest(matches[p]);
+      const int32_t base = cost_[p + 1].base;
       Lanes best;
-      best.fill(kNone);
-      offer<1>(best, cost_[p + 1], 1);
-      if (m.shortLength >= 2) offerRange<4>(best, p + 2, p + m.shortLength, 1);
-      if (m.length >= 3) offerRange<2>(best, p + 3, p + std::min<std::size_t>(m.length, kInlineCountMax), 2);
-      if (m.length > kInlineCountMax) offerRange<2>(best, p + kInlineCountMax + 1, p + m.length, 3);
-      store(p, best);
-      addSpans(p);
+      const Ahead& next = ring_[(p + 1) % kRing];
+      for (std::size_t r = 0; r < kStates; ++r) best[r] = int16_t(next.lanes[r + 1] + 1);
+      if (l.shortCopy) offer<4>(best, p + l.shortCopy, 1 - base);
+      if (l.inlineCopy) offer<2>(best, p + l.inlineCopy, 2 - base);
+      if (l.countedCopy) offer<2>(best, p + l.countedCopy, 3 - base);
+      const int16_t first = best[0];
+      for (int16_t& v : best) v = int16_t(v - first);
+      store(p, base + first, best);
     }
     // Forward from the first descriptor's first bit: at each position the
-    // first command (a literal, then copies by kind and length) that gives
-    // the least.
+    // first command (a literal, then the copies by kind) that gives the
+    // least.
     std::vector<Choice> out(n);
     std::size_t r = 0;
     for (std::size_t p = 0; p < n;) {
-      const int32_t want = cost_[p][r];
-      const Matches& m = matches[p];
-      auto gives = [&](std::size_t l, std::size_t bits, int32_t bytes) { return cost_[p + l][r + bits] + bytes == want; };
+      const int32_t want = cost(p, r);
+      const Longest l = longest(matches[p]);
+      auto gives = [&](std::size_t length, std::size_t bits, int32_t bytes) {
+        return length && after(p + length, r, bits) + bytes == want;
+      };
       Choice ch;
       std::size_t bits = 1;
       if (!gives(1, 1, 1)) {
-        std::size_t l = 2;
-        while (l <= m.shortLength && !gives(l, 4, 1)) ++l;
-        if (l <= m.shortLength) {
-          ch = {uint16_t(l), true};
+        if (gives(l.shortCopy, 4, 1)) {
+          ch = {uint16_t(l.shortCopy), true};
           bits = 4;
         } else {
-          l = 3;
-          while (!gives(l, 2, l <= kInlineCountMax ? 2 : 3)) ++l;
-          ch = {uint16_t(l), false};
+          ch = {uint16_t(gives(l.inlineCopy, 2, 2) ? l.inlineCopy : l.countedCopy), false};
           bits = 2;
         }
       }
@@ -332,94 +352,63 @@ class ByteParse {
   }
 
  private:
-  // One value per state. Costs hold a position's bytes to the end per state
-  // and, after them, the same plus the two bytes of a descriptor: a command
-  // of b bits in state r finds what follows it at r + b.
-  using Lanes = std::array<int32_t, kStates>;
-  using Costs = std::array<int32_t, 2 * kStates>;
-  static constexpr int kLevels = 8;  // spans of 1 to 128 positions cover a range of up to 247
-  static constexpr int kEagerLevels = 3;  // spans of up to 4 positions, for short and inline-count copies
-  static constexpr std::size_t kRing = 512;  // positions ahead the tables keep
-  static constexpr int32_t kNone = std::numeric_limits<int32_t>::max() / 4;
+  using Lanes = std::array<int16_t, kStates>;
+  struct Position {
+    int32_t base;
+    Lanes lanes;
+  };
+  // For the positions a command may reach, the differences followed by
+  // the same plus a descriptor's two bytes, so that a command of b bits in
+  // state r finds what follows it at r + b.
+  struct Ahead {
+    int32_t base;
+    std::array<int16_t, 2 * kStates> lanes;
+  };
+  static constexpr std::size_t kRing = 512;  // more than the longest copy
 
-  void store(std::size_t p, const Lanes& best) {
+  void store(std::size_t p, int32_t base, const Lanes& lanes) {
+    cost_[p] = {base, lanes};
+    Ahead& a = ring_[p % kRing];
+    a.base = base;
     for (std::size_t r = 0; r < kStates; ++r) {
-      cost_[p][r] = best[r];
-      cost_[p][r + kStates] = best[r] + 2;
+      a.lanes[r] = lanes[r];
+      a.lanes[r + kStates] = int16_t(lanes[r] + 2);
     }
   }
 
-  // Offers in every state a command of `Bits` descriptor bits and `bytes`
-  // data bytes followed by `next`.
+  int32_t cost(std::size_t p, std::size_t r) const { return cost_[p].base + cost_[p].lanes[r]; }
+  int32_t after(std::size_t p, std::size_t r, std::size_t bits) const {
+    return r + bits >= kStates ? cost(p, r + bits - kStates) + 2 : cost(p, r + bits);
+  }
+
+  // Offers in every state a command of `Bits` descriptor bits followed by
+  // position q, `bytes` being its data bytes less the base of the costs
+  // offered to.
   template <std::size_t Bits>
-  static void offer(Lanes& best, const Costs& next, int32_t bytes) {
-    for (std::size_t r = 0; r < kStates; ++r) best[r] = std::min(best[r], next[r + Bits] + bytes);
+  void offer(Lanes& best, std::size_t q, int32_t bytes) const {
+    const Ahead& a = ring_[q % kRing];
+    const int16_t add = int16_t(a.base + bytes);
+    for (std::size_t r = 0; r < kStates; ++r) best[r] = std::min(best[r], int16_t(a.lanes[r + Bits] + add));
   }
 
-  // The same followed by the least over the positions from `first` to
-  // `last`: two spans of a power of two that cover them.
-  template <std::size_t Bits>
-  void offerRange(Lanes& best, std::size_t first, std::size_t last, int32_t bytes) {
-    const int k = std::max(int(std::bit_width(last - first + 1)) - 1, 0);
-    const Lanes& a = span(k, first);
-    const Lanes& b = span(k, last + 1 - (std::size_t(1) << k));
-    Costs least;
-    for (std::size_t r = 0; r < kStates; ++r) {
-      least[r] = std::min(a[r], b[r]);
-      least[r + kStates] = least[r] + 2;
-    }
-    offer<Bits>(best, least, bytes);
-  }
-
-  // The least costs over the span of 2^k positions from q (or up to the
-  // end). The short spans are made for every position once its costs are
-  // known; the long ones, which only long copies ask for, when first asked.
-  const Lanes& span(int k, std::size_t q) {
-    Lanes& entry = spans_[std::size_t(k)][q % kRing];
-    if (k < kEagerLevels || made_[std::size_t(k)][q % kRing] == q) return entry;
-    const int below = std::max(k - 1, 0);
-    entry = span(below, q);
-    if (q + (std::size_t(1) << below) <= n_) {
-      const Lanes& other = span(below, q + (std::size_t(1) << below));
-      for (std::size_t r = 0; r < kStates; ++r) entry[r] = std::min(entry[r], other[r]);
-    }
-    made_[std::size_t(k)][q % kRing] = q;
-    return entry;
-  }
-
-  void addSpans(std::size_t p) {
-    Lanes least;
-    for (std::size_t r = 0; r < kStates; ++r) least[r] = cost_[p][r];
-    spans_[0][p % kRing] = least;
-    for (int k = 1; k < kEagerLevels; ++k) {
-      const std::size_t half = std::size_t(1) << (k - 1);
-      if (p + half <= n_) {
-        const Lanes& other = spans_[std::size_t(k - 1)][(p + half) % kRing];
-        for (std::size_t r = 0; r < kStates; ++r) least[r] = std::min(least[r], other[r]);
-      }
-      spans_[std::size_t(k)][p % kRing] = least;
-    }
-  }
-
-  std::vector<Costs> cost_;
-  std::vector<std::array<Lanes, kRing>> spans_ = std::vector<std::array<Lanes, kRing>>(kLevels);
-  std::vector<std::array<std::size_t, kRing>> made_ = std::vector<std::array<std::size_t, kRing>>(kLevels);  // per long span, the position it was made for
-  std::size_t n_ = 0;
+  std::vector<Position> cost_;
+  std::vector<Ahead> ring_ = std::vector<Ahead>(kRing);
 };
 
 }  // namespace
 
 std::vector<uint8_t> kosinskiEncodeBestBytes(std::span<const uint8_t> in) {
-  std::vector<uint8_t> plain = kosinskiEncodeBytes(in);
-  if (in.size() > kLargestParsed) return plain;
+  if (in.size() > kLargestParsed) return kosinskiEncodeBytes(in);
   const std::vector<Matches> matches = findMatches(in);
   thread_local ByteParse parser;  // its tables are kept from call to call, written before they are read
   // The parse by bits is exact unless the last descriptor holds fewer than
   // 8 of its bits: only then can one by whole bytes save a byte.
   std::vector<Choice> choice = parseByBits(matches);
   if (in.size() <= kLargestByteParse && descriptorBits(choice) % 16 < 8) choice = parser.parse(matches);
+  // The parse weighs every command the plain packer could take (its
+  // copies reach less far back), so its stream is never the larger.
   std::vector<uint8_t> out;
-  out.reserve(plain.size());
+  out.reserve(in.size() + in.size() / 8 + 16);
   writeStream(in, matches, choice, out);
-  return out.size() <= plain.size() ? out : plain;
+  return out;
 }
