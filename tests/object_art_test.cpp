@@ -477,6 +477,14 @@ TEST(ObjectCodeWalkTest, SubObjectsTakeTheEntryTheirSubtypeSelects) {
     EXPECT_EQ(a.artTile, c.art);
     EXPECT_EQ(a.frame, c.frame);
   }
+  // Part3 reached through a stub that only jumps on.
+  Bytes stubbed = r.rom;
+  placeStubbedSubObjectCall(stubbed, r.code.end, r.code, allGames()[1].code.table, 0x90);
+  const ObjectArt viaStub = findObjectArt(stubbed, l, 0x90);
+  ASSERT_TRUE(viaStub.found);
+  EXPECT_EQ(viaStub.mappings, mappings);
+  EXPECT_EQ(viaStub.artTile, SubObjectFixture::kOwnArt);
+  EXPECT_EQ(viaStub.frame, 1);
   // Without a subtype, LoadSubObject (and Part2 with the subtype in d0)
   // asks for a walk per subtype.
   for (int id : {0x8C, 0x8D}) {

@@ -44,6 +44,7 @@
 // A call through a table the pc indexes (jsr Index(pc,d1.w): the object's
 // routine its routine counter picks, whose caller goes on to the despawn
 // test) is followed.
+// A call to a stub that only jumps on is a call to where it jumps.
 // A call (bsr, jsr) is followed when the routine called starts by setting
 // a field from a1's table ((a1)+, the attribute set-up of "sonic 3k" and
 // its entry points) or by moving a value into the mappings, art tile or
@@ -639,7 +640,28 @@ class Walk {
 
   // A call: the sub-object and set-up routines are followed, any other
   // stepped over. False: the path ends.
+  // Where a call lands past the stubs that only jump on (jmp (abs).l,
+  // jmp d16(pc), bra: the "sonic 2" JmpTo routines that reach a routine
+  // too far for a short call).
+  int64_t pastStubs(int64_t target) const {
+    for (int k = 0; k < 4; ++k) {
+      uint32_t op = 0, w = 0;
+      if (!word(target, op)) return target;
+      if (op == 0x4EF9 && read(target + 2, 4, w))
+        target = w & 0xFFFFFF;
+      else if ((op == 0x4EFA || op == 0x6000) && word(target + 2, w))
+        target = target + 2 + int16_t(w);
+      else if ((op & 0xFF00) == 0x6000 && (op & 0xFF) != 0 && (op & 0xFF) != 0xFF)
+        target = target + 2 + int8_t(op & 0xFF);
+      else
+        return target;
+    }
+    return target;
+  }
+
   bool call(Path& p, int64_t target, uint32_t next, bool dispatch = false) {
+    if (!holds(target, 2)) return false;
+    target = pastStubs(target);
     if (!holds(target, 2)) return false;
     // A call through a table the pc indexes (jsr Index(pc,d1.w)) runs the
     // object's own routine its routine counter picks: followed.
