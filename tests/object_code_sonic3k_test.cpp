@@ -89,9 +89,11 @@ TEST(Sonic3kObjectCodeTest, TheGamesOwnFormsGiveThePictureTheGameShows) {
   EXPECT_TRUE(findObjectArt(g.r.bytes, l, ids[1]).bySubtype);
   // In the game of Sonic and Tails the Knuckles-only object deletes itself.
   EXPECT_FALSE(findObjectArt(g.r.bytes, l, ids[3], 0).found);
-  // Without the player mode known the character's ways differ: no picture.
+  // Without the player mode known the character's ways differ, without the
+  // free slots each slot's art tile is another: no picture.
   l.ramFacts = {};
   EXPECT_FALSE(findObjectArt(g.r.bytes, l, ids[2], 0).found);
+  EXPECT_FALSE(findObjectArt(g.r.bytes, l, ids[5], 0).found);
 }
 
 TEST_F(Sonic3PictureTest, TheLevelShowsSonicAndTailsGameAndKnucklesOwnObjectsAsHisGameShowsThem) {

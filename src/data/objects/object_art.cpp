@@ -31,12 +31,25 @@ constexpr uint32_t kSonic3CompetitionFlag = 0xFFD8;  // "sonic 3" alone keeps it
 // gravity flag and the lock-on's flag of Sonic & Knuckles alone (0: Sonic 3
 // locked on). The editor shows the game of Sonic and Tails, and an object
 // that only Knuckles' game shows as Knuckles' game does.
+// The bytes of the slots of video memory some objects take (the first
+// free slot of its kind is the one an object takes): none taken yet.
 constexpr uint32_t kPlayerMode = 0xFF08, kPlayer1Character = 0xB038, kReverseGravity = 0xF7C6,
-                   kSonicKnucklesAlone = 0xFFAE;
-constexpr std::array<ObjectCodeLayout::RamFact, 4> kSonicAndTails = {
-    {{kPlayerMode, 2, 0}, {kPlayer1Character, 1, 0}, {kReverseGravity, 1, 0}, {kSonicKnucklesAlone, 2, 0}}};
-constexpr std::array<ObjectCodeLayout::RamFact, 4> kKnuckles = {
-    {{kPlayerMode, 2, 3}, {kPlayer1Character, 1, 2}, {kReverseGravity, 1, 0}, {kSonicKnucklesAlone, 2, 0}}};
+                   kSonicKnucklesAlone = 0xFFAE, kSlottedObjectBits = 0xFA9A;
+constexpr std::array<ObjectCodeLayout::RamFact, 8> kSonicAndTails = {
+    {{kPlayerMode, 2, 0},
+     {kPlayer1Character, 1, 0},
+     {kReverseGravity, 1, 0},
+     {kSonicKnucklesAlone, 2, 0},
+     {kSlottedObjectBits, 2, 0},
+     {kSlottedObjectBits + 2, 2, 0},
+     {kSlottedObjectBits + 4, 2, 0},
+     {kSlottedObjectBits + 6, 2, 0}}};
+constexpr std::array<ObjectCodeLayout::RamFact, 8> kKnuckles = [] {
+  std::array<ObjectCodeLayout::RamFact, 8> facts = kSonicAndTails;
+  facts[0].value = 3;  // Knuckles alone
+  facts[1].value = 2;  // player 1 is Knuckles
+  return facts;
+}();
 
 struct ArtCache {
   uint32_t game = 0;  // the GameType the pictures were found for (0: none)

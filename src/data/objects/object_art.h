@@ -49,14 +49,15 @@ struct ObjectCodeLayout {
   int animFrameMask = 0x1F;
   // Other bytes and words (low word of the address) whose value the level's
   // start fixes in the game the editor assumes ("sonic 3" and "sonic 3k":
-  // the player mode and player 1's character, Sonic and Tails, and the
-  // reverse gravity flag, off); entries of size 0 are none.
+  // the player mode and player 1's character, Sonic and Tails, the
+  // reverse gravity flag, off, and the slots of video memory that objects
+  // take, all free); entries of size 0 are none.
   struct RamFact {
     uint32_t at = 0;
     int size = 0;
     uint32_t value = 0;
   };
-  std::array<RamFact, 4> ramFacts{};
+  std::array<RamFact, 8> ramFacts{};
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two

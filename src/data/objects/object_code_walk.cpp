@@ -27,8 +27,10 @@
 // palette bit set by bset, is that byte of it). a1 to a6 are followed where
 // the code sets them: a table (lea of the image, lea d8(pc,dn) or
 // d8(an,dn) with dn known, movea.l of a known long such as one read from a
-// table of tables; (an)+ and d8(an,dn) read it), or the object
-// itself (movea.l a0,an or lea (a0),an: its writes are the object's).
+// table of tables; (an)+ and d8(an,dn) read it), the object
+// itself (movea.l a0,an or lea (a0),an: its writes are the object's), or a
+// word of the console's memory a lea names (its reads are the level's
+// facts there).
 // Registers a movem saves on the stack come back with their values. Reads
 // of the image are the image's bytes; reads of the console's memory other
 // than the level's facts above are not known.
@@ -47,7 +49,8 @@
 // A call to a stub that only jumps on is a call to where it jumps.
 // A call (bsr, jsr) is followed when the routine called starts by setting
 // a field from a1's table ((a1)+, the attribute set-up of "sonic 3k" and
-// its entry points) or by moving a value into the mappings, art tile or
+// its entry points, or its slotted set-up, which reads a count of slots
+// from the table first) or by moving a value into the mappings, art tile or
 // frame field (a shared set-up with its values in registers or its own
 // immediates), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
@@ -175,10 +178,11 @@ int condition(int cc, const Flags& f) {
   }
 }
 
-// Where a1 points.
+// Where a1 (or a2 to a6) points.
 struct A1 {
-  enum Kind : uint8_t { unknown, image, object } kind = unknown;
-  int64_t at = 0;  // the address in the image, or the offset in the object
+  enum Kind : uint8_t { unknown, image, object, ram } kind = unknown;
+  int64_t at = 0;  // the address in the image, the offset in the object, or the
+                   // low word of an address of the console's memory
 };
 
 struct Noted {
@@ -377,6 +381,8 @@ class Walk {
           o = operandOf(Operand::field, reg, r->at + offset);
         } else if (r && r->kind == A1::image) {
           o = operandOf(Operand::image, reg, r->at + offset);
+        } else if (r && r->kind == A1::ram) {
+          o = operandOf(Operand::ram, reg, (r->at + offset) & 0xFFFF);
         } else {
           o = operandOf(Operand::elsewhere, reg);
         }
@@ -625,6 +631,7 @@ class Walk {
   bool setsUp(const Path& p, int64_t at) const {
     uint32_t op = 0;
     if (!word(at, op)) return false;
+    if (slottedSetUp(p, at)) return true;
     const int size = sizeOfMove(op);
     if (!size || ((op >> 6) & 7) != 5 || ((op >> 9) & 7) != 0) return false;  // move to d16(a0)
     const int srcMode = (op >> 3) & 7, srcReg = op & 7;
@@ -636,6 +643,16 @@ class Walk {
     if (!word(ext, field)) return false;
     const int f = int16_t(field);
     return (f == l_.mappingsField && size == 4) || (f == l_.artField && size == 2) || (f == l_.frameField && size == 1);
+  }
+
+  // "sonic 3k"'s set-up of an object that takes one of a few slots of
+  // video memory: moveq #0,d0 (the slot's number), then the count of slots
+  // read from a1's table (move.w (a1)+,dn) before the art tile, the slot's
+  // offset and the table of attributes.
+  bool slottedSetUp(const Path& p, int64_t at) const {
+    uint32_t first = 0, second = 0;
+    return p.a1.kind == A1::image && word(at, first) && word(at + 2, second) && first == 0x7000 &&
+           sizeOfMove(second) == 2 && (second & 0x01FF) == 0x0019;
   }
 
   // A call: the sub-object and set-up routines are followed, any other
@@ -882,6 +899,8 @@ class Walk {
           *r = {A1::image, o.at};
         else if (o.kind == Operand::field)
           *r = {A1::object, o.at};
+        else if (o.kind == Operand::ram && mode == 7)
+          *r = {A1::ram, o.at};  // a word of memory the lea names
         else
           *r = {};
       }
