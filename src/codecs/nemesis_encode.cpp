@@ -15,7 +15,9 @@
 // turn, each best for the other: the split by dynamic programming over the
 // code lengths, the table by a knapsack over the code space that weighs
 // each code's table bytes against escaping its symbol. Each step can only
-// shrink the stream, so a few rounds settle.
+// shrink the stream, so a few rounds settle; the better mode then starts
+// once more from a split that prices escapes lower, which finds codes for
+// symbols the first split kept away from.
 //
 // The escape's prefix 111111 is read before the table, so codes leave it
 // room: either all of them lie below it, or one code of 3 to 5 bits, all
@@ -41,6 +43,8 @@ constexpr int kRounds = 8;
 // A mode whose first round gives this much of the other's stream or more
 // is given up.
 constexpr uint64_t kHopelessPercent = 103;
+// What an escaped symbol is priced at for the second start.
+constexpr int kHopefulEscapeBits = 11;
 constexpr uint32_t kInfinite = std::numeric_limits<uint32_t>::max() / 4;
 
 struct Run {
@@ -584,6 +588,21 @@ class Planner {
     return !settled;
   }
 
+  // The rounds can settle where a symbol left escaped never shows in the
+  // split (its 13 bits keep the split away from it) although a code for it
+  // would pay. One more start: the split for the best tables with escaped
+  // symbols priced at `escapeGuess` bits, then rounds from its counts,
+  // which only ever keep a smaller stream.
+  void startAgainHopeful(int escapeGuess) {
+    Code hopeful = best_.code;
+    hopeful.top = -1;
+    for (uint8_t& l : hopeful.length)
+      if (!l) l = uint8_t(escapeGuess);
+    splitter_.split(hopeful, counts_, nullptr);
+    for (int r = 0; r < kRounds && round(); ++r) {
+    }
+  }
+
   const Plan& best() const { return best_; }
   Splitter& splitter() { return splitter_; }
 
@@ -642,6 +661,7 @@ std::vector<uint8_t> nemesisEncodeBytes(std::span<const uint8_t> input) {
     for (int m = 0; m < 2; ++m)
       if (going[m]) going[m] = planners[m].round();
   const int m = planners[1].best().bits < planners[0].best().bits ? 1 : 0;
+  planners[m].startAgainHopeful(kHopefulEscapeBits);
   const Plan& p = planners[m].best();
   std::vector<uint8_t> symbols;
   Counts counts;
