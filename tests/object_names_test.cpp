@@ -76,6 +76,8 @@ TEST_F(ObjectNamesTest, ObjectsTheGameNeverDrawsAreKnownPerGameAndTable) {
   EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0xC9));  // sound, with the flag bit
   EXPECT_FALSE(objectNeverDrawn(kGameSonic1Usa, false, 0x25));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic1Usa, false, 0x1D));  // the switch draws itself wherever it stands
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x68));  // scrap brain's conveyor sets no mappings
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x72));  // nor does its teleporter
   EXPECT_TRUE(objectNeverDrawn(kGameSonic2, false, 0x03));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic2, false, 0x26));
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x02));
