@@ -1,6 +1,7 @@
 // "sonic 1" objects whose set-up the object code walk follows as the
 // game's own code runs it: bits set in a field's byte, a subtype the
-// object writes over before reading it.
+// object writes over before reading it, an entry that makes itself another
+// subtype of its own.
 #include <gtest/gtest.h>
 
 #include "data/level/level_objects.h"
@@ -44,7 +45,7 @@ ObjectCodeLayout layoutIn(int zone) {
 
 }  // namespace
 
-TEST(Sonic1ObjectCodeTest, SpringsWaterfallsAndPlatformsGiveThePictureTheirSubtypeSelects) {
+TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsAndConveyorsGiveThePictureTheirSubtypeSelects) {
   for (int zone : {0, 3}) {
     SCOPED_TRACE(zone);
     const FormsRom r = withSonic1Forms(zone);
@@ -61,6 +62,7 @@ TEST(Sonic1ObjectCodeTest, SpringsWaterfallsAndPlatformsGiveThePictureTheirSubty
     // light's platforms do not, as the zone's code writes it first.
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSpring).bySubtype);
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kWaterfall).bySubtype);
+    EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kConveyor).bySubtype);
     const ObjectArt platform = findObjectArt(r.base.bytes, l, Sonic1FormFixture::kPlatform);
     EXPECT_EQ(platform.bySubtype, zone != 3);
     EXPECT_EQ(platform.found, zone == 3);

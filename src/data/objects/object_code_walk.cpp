@@ -71,6 +71,11 @@
 // (sp)+: "sonic 3k"'s wait until the object comes on screen) leaves the
 // rest of its caller to a later frame; the walk goes on there at once.
 //
+// An object whose ways set no picture but give it another subtype of its
+// own, keeping its id and its routine counter at 0 (a placed entry that
+// makes itself the first of a list of platforms it reads from the image),
+// runs as that subtype from the next frame: its picture is that subtype's.
+//
 // A path ends at its last rts, at an instruction outside these forms, at a
 // read outside the image or where its steps run out. The object has a
 // picture when its paths agree on a mappings pointer (inside the image, not
@@ -208,6 +213,7 @@ struct Path {
   std::vector<Saved> saved;
   Noted mappings, art, frame, routine, render, anim;
   Noted subtype;  // the entry's subtype until the code writes the field
+  Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -240,8 +246,8 @@ Operand operandOf(Operand::Kind kind, int reg = 0, int64_t at = 0) {
 
 class Walk {
  public:
-  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype)
-      : rom_(rom), l_(layout), subtype_(subtype) {}
+  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id)
+      : rom_(rom), l_(layout), subtype_(subtype), id_(id) {}
 
   void run(uint32_t at) {
     Path start;
@@ -275,6 +281,9 @@ class Walk {
     return a;
   }
 
+  // The subtype the object gives itself when no way sets a picture, or -1.
+  int becomes() const { return outcomes_.empty() && !needsSubtype_ ? becomes_ : -1; }
+
  private:
   // ---- the image ----
   bool holds(int64_t at, int64_t n) const { return at >= 0 && n >= 0 && at + n <= int64_t(rom_.size()); }
@@ -299,7 +308,7 @@ class Walk {
     int at, size;
     Noted Path::*noted;
   };
-  std::array<FieldSpan, 7> notedFields() const {
+  std::array<FieldSpan, 8> notedFields() const {
     constexpr int kNone = -0x10000;  // a field no instruction reaches
     return {{{l_.mappingsField, 4, &Path::mappings},
              {l_.artField, 2, &Path::art},
@@ -307,7 +316,8 @@ class Walk {
              {l_.routineField, 1, &Path::routine},
              {l_.renderField, 1, &Path::render},
              {l_.animField >= 0 ? l_.animField : kNone, 1, &Path::anim},
-             {l_.subtypeField, 1, &Path::subtype}}};
+             {l_.subtypeField, 1, &Path::subtype},
+             {0, 1, &Path::id}}};
   }
 
   // A read of `size` bytes at `field`: a noted field's value, or the bytes
@@ -771,6 +781,7 @@ class Walk {
   }
 
   void record(const Path& p) {
+    if (!p.mappings.set) noteBecoming(p);
     if (!p.mappings.set || !p.art.set || !p.mappings.v.knownIn(4) || !p.art.v.knownIn(2)) return;
     const uint32_t mappings = p.mappings.v.bits & 0xFFFFFF;
     if (mappings == 0 || !holds(mappings, 2)) return;
@@ -786,6 +797,20 @@ class Walk {
         conflict_ = true;
     }
     outcomes_.push_back(o);
+  }
+
+  // A path that set no picture but wrote another subtype of its own into
+  // the object, which keeps its id and its routine counter at 0: the next
+  // frame runs the object's first routine again as that subtype ("sonic
+  // 1"'s conveyor platforms, whose placed entry makes itself the first
+  // platform of a list in the image). Only in the games whose object
+  // starts with its id byte.
+  void noteBecoming(const Path& p) {
+    const Value& s = p.subtype.v;
+    const bool sameId = !p.id.set || (p.id.v.knownIn(1) && int(p.id.v.bits & 0xFF) == id_);
+    const bool firstRoutine = p.routine.v.knownIn(1) && (p.routine.v.bits & 0xFF) == 0;
+    if (l_.firstId != 1 || !sameId || !firstRoutine || !s.knownIn(1) || int(s.bits & 0xFF) == subtype_) return;
+    becomes_ = becomes_ == -1 || becomes_ == int(s.bits & 0xFF) ? int(s.bits & 0xFF) : -2;
   }
 
   // Of paths that agree on the picture but not on its frame, the frame most
@@ -1437,6 +1462,8 @@ class Walk {
   std::span<const uint8_t> rom_;
   const ObjectCodeLayout& l_;
   int subtype_ = -1;
+  int id_ = 0;
+  int becomes_ = -1;  // the subtype the object gives itself (-1: none, -2: not one)
   mutable bool needsSubtype_ = false;
   bool conflict_ = false;
   int steps_ = 0, paths_ = 0;
@@ -1453,7 +1480,14 @@ ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& la
   const uint8_t* p = rom.data() + entry;
   const uint32_t code = (uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
   if (code == 0 || code + 2 > rom.size() || (code & 1)) return none;
-  Walk walk(rom, layout, subtype);
+  Walk walk(rom, layout, subtype, id);
   walk.run(code);
-  return walk.result(code);
+  const ObjectArt a = walk.result(code);
+  if (a.found || walk.becomes() < 0) return a;
+  // The object makes itself another subtype of its own: its picture is
+  // that subtype's.
+  Walk next(rom, layout, walk.becomes(), id);
+  next.run(code);
+  const ObjectArt b = next.result(code);
+  return b.found ? b : a;
 }
