@@ -822,7 +822,10 @@ constexpr const char* kSonic3Alone[212] = {
 // The objects the game never draws in a level: markers of paths, triggers,
 // sounds and invisible walls. Their markers stay in the editor.
 constexpr int kSonic1Invisible[] = {0x03, 0x13, 0x49, 0x4C, 0x54, 0x68, 0x71, 0x72, 0x7D};
-constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x31, 0x74, 0x84, 0x8B};
+// "sonic 2": also the oil's surface (07), the spin tubes (1E), the rising
+// lava of the earthquake (30) and the conveyor belts (72), whose code
+// never sets mappings.
+constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x30, 0x31, 0x72, 0x74, 0x84, 0x8B};
 constexpr int kSonic3Invisible[] = {0x02, 0x24, 0x28, 0x6A, 0x6B};
 // "sonic 3" alone: those, and the ids whose routine deletes the object at once.
 constexpr int kSonic3AloneInvisible[] = {0x02, 0x24, 0x28, 0x6A, 0x6B, 0x84, 0x90, 0x91,
