@@ -125,6 +125,18 @@ TEST(EnigmaEncode, RoundTripsBlockMapsWithAnyBase) {
          for (int v = 0x104; v > 0xF0; --v) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
          return b;
        }(), 0x1000},
+      // The word the incrementing copies start from, first in a run of
+      // itself: the run takes it, and the copies start at its later place
+      // (twice over, and with a base under the words).
+      {"incrementing word first in a run", [] {
+         Bytes b;
+         for (int r = 0; r < 2; ++r) {
+           for (int i = 0; i < 9; ++i) b.insert(b.end(), {0x01, uint8_t(0x10 + r)});
+           for (int i = 0; i < 6; ++i) b.insert(b.end(), {0x01, uint8_t(0x40 + i * 5)});
+         }
+         for (int v = 0x110; v < 0x130; ++v) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+         return b;
+       }(), 0x0100},
       {"every word once", [] {
          Bytes b;
          for (uint32_t w = 0; w < 0x10000; w += 0x101) b.insert(b.end(), {uint8_t(w >> 8), uint8_t(w)});

@@ -17,8 +17,10 @@
 // that a counting run can reach from an earlier word needs only that
 // word's inline form), and then finds the cheapest split of the map into
 // runs by dynamic programming.
-// Words the incrementing word reaches are always written as incrementing
-// copies, which keeps that word's state out of the search.
+// That search writes the words the incrementing word reaches (greedily,
+// from the start) as incrementing copies, which keeps that word's state
+// out of it; the best plan of each incrementing word, when it is the best
+// so far, is then parsed again with the state in (`BehindPlanner`).
 
 namespace {
 
@@ -294,6 +296,111 @@ class Planner {
   std::vector<Step> from_;
 };
 
+// The parse again for the words and header chosen, free to write a word
+// the incrementing word reaches by another run: its incrementing copy then
+// comes later, from a later word of the same value, and the copies stay
+// behind the greedy walk's until a run of them catches up. The state is
+// how many copies behind the walk the parse is (up to kBehind: on block
+// mappings, parses further behind gained nothing more); a run that covers
+// words the walk takes puts the parse that many further behind, and an
+// incrementing copy of a word the walk took earlier brings it nearer.
+// The greedy plan is the parse that is never behind, so this one is never
+// larger.
+class BehindPlanner {
+ public:
+  static constexpr std::size_t kBehind = 1;
+
+  BehindPlanner(const std::vector<uint16_t>& words, const WordTable& table) : w_(words), table_(table) {}
+
+  Plan plan(const Plan& greedy, const std::vector<uint8_t>& marks) {
+    const std::size_t n = w_.size();
+    const Header& h = greedy.header;
+    const uint32_t valueBits = uint32_t(h.valueBits());
+    // Runs from each position as the words give them, walk or not.
+    taken_.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) taken_[i + 1] = taken_[i] + marks[i];
+    same_.assign(n + 1, 0);
+    up_.assign(n + 1, 0);
+    down_.assign(n + 1, 0);
+    common_.assign(n + 1, 0);
+    inline_.assign(n + 1, 0);
+    for (std::size_t i = n; i-- > 0;) {
+      const bool next = i + 1 < n;
+      same_[i] = uint8_t(next && w_[i + 1] == w_[i] ? std::min(kMaxRun, same_[i + 1] + 1) : 1);
+      up_[i] = uint8_t(next && w_[i + 1] == uint16_t(w_[i] + 1) ? std::min(kMaxRun, up_[i + 1] + 1) : 1);
+      down_[i] = uint8_t(next && w_[i + 1] == uint16_t(w_[i] - 1) ? std::min(kMaxRun, down_[i + 1] + 1) : 1);
+      common_[i] = uint8_t(w_[i] == greedy.common ? std::min(kMaxRun, common_[i + 1] + 1) : 0);
+      const bool ok = table_.bits(table_.index[i])[h.mask] <= h.inlineBits;
+      inline_[i] = uint8_t(ok ? std::min(kMaxList, inline_[i + 1] + 1) : 0);
+    }
+    cost_.assign((n + 1) * kStates, kInfinite);
+    from_.assign((n + 1) * kStates, {});
+    cost_[0] = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t d = 0; d < kStates; ++d) {
+        const uint32_t here = cost_[i * kStates + d];
+        if (here >= kInfinite) continue;
+        // Runs that write no incrementing copy: each word the walk takes
+        // among them puts the parse one further behind.
+        auto run = [&](std::size_t k, uint32_t bits, Op op) {
+          const std::size_t behind = d + taken_[i + k] - taken_[i];
+          if (behind >= kStates) return false;
+          relax(i + k, behind, here + bits, {op, uint8_t(k)}, d);
+          return true;
+        };
+        // Incrementing copies, each of a word no earlier than the walk's.
+        if (w_[i] == uint16_t(greedy.increment + taken_[i] - d))
+          for (std::size_t k = 1; k <= up_[i]; ++k) {
+            const std::size_t behind = taken_[i + k] + d - taken_[i] - k;
+            if (behind < kStates) relax(i + k, behind, here + kShortCode, {Op::increment, uint8_t(k)}, d);
+          }
+        for (std::size_t k = 1; k <= common_[i] && run(k, kShortCode, Op::common); ++k) {}
+        if (!inline_[i]) continue;
+        const uint32_t one = kLongCode + valueBits;
+        for (std::size_t k = 1; k <= same_[i] && run(k, one, Op::repeat); ++k) {}
+        for (std::size_t k = 2; k <= up_[i] && run(k, one, Op::up); ++k) {}
+        for (std::size_t k = 2; k <= down_[i] && run(k, one, Op::down); ++k) {}
+        for (std::size_t k = 1; k <= inline_[i] && run(k, kLongCode + uint32_t(k) * valueBits, Op::list); ++k) {}
+      }
+    std::size_t d = 0;
+    for (std::size_t e = 1; e < kStates; ++e)
+      if (cost_[n * kStates + e] < cost_[n * kStates + d]) d = e;
+    Plan p = greedy;
+    if (cost_[n * kStates + d] + kLongCode >= greedy.bits) return p;
+    p.bits = cost_[n * kStates + d] + kLongCode;
+    p.steps.clear();
+    for (std::size_t i = n; i > 0;) {
+      const From& f = from_[i * kStates + d];
+      p.steps.push_back(f.step);
+      i -= f.step.length;
+      d = f.behind;
+    }
+    std::reverse(p.steps.begin(), p.steps.end());
+    return p;
+  }
+
+ private:
+  static constexpr std::size_t kStates = kBehind + 1;
+  struct From {
+    Step step{Op::list, 0};
+    std::size_t behind = 0;  // the state the step left
+  };
+
+  void relax(std::size_t to, std::size_t behind, uint32_t c, Step step, std::size_t left) {
+    if (c < cost_[to * kStates + behind]) {
+      cost_[to * kStates + behind] = c;
+      from_[to * kStates + behind] = {step, left};
+    }
+  }
+
+  const std::vector<uint16_t>& w_;
+  const WordTable& table_;
+  std::vector<uint32_t> taken_;
+  std::vector<uint8_t> same_, up_, down_, common_, inline_;
+  std::vector<uint32_t> cost_;
+  std::vector<From> from_;
+};
+
 // The incrementing words worth trying: the first words of the map and its
 // smallest ones, ranked by how many words their greedy walk covers.
 std::vector<uint16_t> incrementCandidates(const std::vector<uint16_t>& w, const WordTable& t) {
@@ -393,7 +500,9 @@ std::vector<uint8_t> enigmaEncodeBytes(std::span<const uint8_t> input, uint16_t 
   for (std::size_t i = 0; i < w.size(); ++i) w[i] = uint16_t(input[2 * i] << 8 | input[2 * i + 1]);
   const WordTable table(w, base);
   Planner planner(w, table);
+  BehindPlanner behind(w, table);
   Plan best;
+  uint32_t greedyBits = kInfinite;  // the best greedy plan's
   std::vector<uint32_t> needed(table.distinct.size());
   constexpr uint32_t kNoWord = Widths::kSeveral - 1;
   std::vector<uint32_t> rowWord(table.rows.size());
@@ -427,11 +536,18 @@ std::vector<uint8_t> enigmaEncodeBytes(std::span<const uint8_t> input, uint16_t 
     for (std::size_t r = 0; r < rowWord.size(); ++r)
       if (rowWord[r] != kNoWord) needs.push_back({&table.rows[r], rowWord[r]});
     const Widths widths(needs);
+    // The best greedy plan of this incrementing word, if it is the best so
+    // far, parsed again free of the walk.
+    Plan here;
     for (int32_t common : commonCandidates(needed, widths)) {
       const uint16_t word = common >= 0 ? table.distinct[std::size_t(common)] : base;
-      Plan p = planner.plan(increment, word, widths.cheapest(common), marks, runs, best.bits);
-      if (p.bits < best.bits) best = std::move(p);
+      Plan p = planner.plan(increment, word, widths.cheapest(common), marks, runs, std::min(here.bits, greedyBits));
+      if (p.bits < here.bits) here = std::move(p);
     }
+    if (here.bits >= kInfinite) continue;
+    greedyBits = here.bits;
+    here = behind.plan(here, marks);
+    if (here.bits < best.bits) best = std::move(here);
   }
   return write(best, w, base);
 }
