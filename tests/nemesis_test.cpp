@@ -114,6 +114,12 @@ TEST(NemesisEncode, RoundTripsEveryKindOfArt) {
       {"rows repeating", fixtures::xorFriendlyArt(300, 2)},
       {"level art", fixtures::tileLikeData(0x4000, 3)},
       {"one blank tile", Bytes(32, 0)},
+      {"the most tiles, runs of over 2^16 pixels around specks", [] {
+         Bytes a(kNemesisMaxTiles * 32, 0x11);
+         a[a.size() / 3] = 0x1F;
+         a[a.size() / 3 * 2] = 0xE1;
+         return a;
+       }()},
       {"every value and run", [] {
          Bytes a;
          for (int v = 0; v < 256; ++v) a.insert(a.end(), 1 + v % 7, uint8_t(v));
