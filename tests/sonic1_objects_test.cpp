@@ -1,7 +1,7 @@
 // "sonic 1" objects whose set-up the object code walk follows as the
 // game's own code runs it: bits set in a field's byte, a subtype the
 // object writes over before reading it, an entry that makes itself another
-// subtype of its own.
+// subtype of its own, a value pushed on the stack and popped.
 #include <gtest/gtest.h>
 
 #include "data/level/level_objects.h"
@@ -30,9 +30,9 @@ struct FormsRom {
 
 FormsRom withSonic1Forms(int zone) {
   FormsRom r{buildSonic1Rom(), {}};
-  for (uint32_t k = kFormsAt; k < kFormsAt + 0x200; ++k) EXPECT_EQ(r.base.bytes[k], 0) << "space taken";
+  for (uint32_t k = kFormsAt; k < kFormsAt + 0x400; ++k) EXPECT_EQ(r.base.bytes[k], 0) << "space taken";
   r.forms = placeSonic1Forms(r.base.bytes, kFormsAt, r.base.objectCode.mappings, r.base.objectCode.table, zone);
-  EXPECT_LT(r.forms.forms.end, kFormsAt + 0x200);
+  EXPECT_LT(r.forms.forms.end, kFormsAt + 0x400);
   return r;
 }
 
@@ -45,7 +45,7 @@ ObjectCodeLayout layoutIn(int zone) {
 
 }  // namespace
 
-TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsAndConveyorsGiveThePictureTheirSubtypeSelects) {
+TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsConveyorsAndSwingsGiveThePictureTheirSubtypeSelects) {
   for (int zone : {0, 3}) {
     SCOPED_TRACE(zone);
     const FormsRom r = withSonic1Forms(zone);
@@ -63,6 +63,7 @@ TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsAndConveyorsGiveThePictureT
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSpring).bySubtype);
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kWaterfall).bySubtype);
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kConveyor).bySubtype);
+    EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSwing).bySubtype);
     const ObjectArt platform = findObjectArt(r.base.bytes, l, Sonic1FormFixture::kPlatform);
     EXPECT_EQ(platform.bySubtype, zone != 3);
     EXPECT_EQ(platform.found, zone == 3);

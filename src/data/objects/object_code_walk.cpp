@@ -31,7 +31,8 @@
 // itself (movea.l a0,an or lea (a0),an: its writes are the object's), or a
 // word of the console's memory a lea names (its reads are the level's
 // facts there).
-// Registers a movem saves on the stack come back with their values. Reads
+// Registers a movem saves on the stack come back with their values, and so
+// does a value a move pushes (move.w d1,-(sp)) when a move pops it. Reads
 // of the image are the image's bytes; reads of the console's memory other
 // than the level's facts above are not known.
 //
@@ -211,6 +212,7 @@ struct Path {
     A1 a1;
   };
   std::vector<Saved> saved;
+  std::vector<Value> pushed;  // values a move put on the stack (-(sp)), the last pushed last
   Noted mappings, art, frame, routine, render, anim;
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
@@ -999,6 +1001,12 @@ class Walk {
     if (!operand(p, srcMode, srcReg, size, ext, src)) return 1;
     Value v;
     if (!load(p, src, size, srcMode, v)) return 1;
+    // A value the code pushed with a move comes back with its pop.
+    const bool popped = srcMode == 3 && srcReg == 7 && !p.pushed.empty();
+    if (popped) {
+      v = p.pushed.back();
+      p.pushed.pop_back();
+    }
     if (dstMode == 1) {  // movea
       if (dstReg == 0) return 1;
       if (dstReg == 1) {
@@ -1023,12 +1031,13 @@ class Walk {
     }
     if (!operand(p, dstMode, dstReg, size, ext, dst) || dst.kind == Operand::immediate) return 1;
     if (!store(p, dst, size, dstMode, v)) return 1;
+    if (dstMode == 4 && dstReg == 7) p.pushed.push_back(v);
     p.flags = logicFlags(v, size);
     p.pc = ext;
     // A routine that takes its own return address off the stack (a wait
     // until the object comes on screen) hands the rest of its caller to a
     // later frame: the walk goes on there, as the game will.
-    if (size == 4 && srcMode == 3 && srcReg == 7 && !p.returns.empty()) {
+    if (size == 4 && srcMode == 3 && srcReg == 7 && !popped && !p.returns.empty()) {
       p.pc = p.returns.back();
       p.returns.pop_back();
     }
