@@ -277,9 +277,9 @@ TEST_F(ObjectPictureTest, EachGameDrawsItsObjectsPiecesWhereTheConsoleWould) {
     expectProbes(kFrame1Across, std::size(kFrame1Across), "across");
     levelObjects[0].y = down | 100;
     expectProbes(kFrame1UpsideDown, std::size(kFrame1UpsideDown), "upside down");
-    // id 2: the frame is the subtype; frame 2 is a 1 x 4 piece flipped both
+    // id 12: the frame is the subtype; frame 2 is a 1 x 4 piece flipped both
     // ways in line 2, from tile 12.
-    levelObjects[0] = {100, 100, 2, 2, 0, 0};
+    levelObjects[0] = {100, 100, 12, 2, 0, 0};
     drawPass(0);
     EXPECT_EQ(pixel(103, 115), 32 + 1);
     EXPECT_EQ(pixel(97, 85), 32 + 2 + 15 % 13);
@@ -896,4 +896,24 @@ TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCo
     drawPass(0);
     EXPECT_EQ(pixel(c.probe.x, c.probe.y), c.probe.colour) << std::hex << c.id << " subtype " << c.subtype;
   }
+}
+
+TEST_F(ObjectPictureTest, ObjectsTheGameNeverDrawsKeepTheirMarkerWhateverTheirCodeSets) {
+  const GameRom& g = allGames()[1];
+  // Id 0x1E (sonic 2's spin tube, which the game never draws) runs the
+  // fixture's immediates here: the code sets a picture, the editor draws
+  // none; id 0x23 beside it, of the same form, is drawn.
+  ASSERT_TRUE(objectNeverDrawn(kGameSonic2, false, 0x1E));
+  ASSERT_EQ(g.code.ids[0x1E].form, CodeForm::immediates);
+  ASSERT_EQ(g.code.ids[0x23].form, CodeForm::immediates);
+  EXPECT_TRUE(findObjectArt(g.rom, layoutOf(g), 0x1E).found);
+  open(g);
+  EXPECT_EQ(objectArtOf(0x1E), nullptr);
+  EXPECT_EQ(objectFrameOf(0x1E, 0), nullptr);
+  putObject(100, 100, 0x1E);
+  drawPass(0);
+  EXPECT_EQ(pixel(88, 84), 0);
+  levelObjects[0].id = 0x23;
+  drawPass(0);
+  EXPECT_EQ(pixel(88, 84), 17);
 }

@@ -4,6 +4,8 @@
 // objects by their own words (object_names_games.cpp).
 #include <cstdint>
 
+#include "data/objects/objects_never_drawn.h"
+
 // The name line the object editor draws under the hovered object.
 constexpr int kObjectNameLineSize = 40;
 extern char objectNameLine[kObjectNameLineSize];
@@ -20,10 +22,9 @@ const char* sonic1ObjectName(int32_t id);
 const char* sonic3ObjectName(int32_t id);
 const char* sonic3kObjectName(int32_t id, bool sonic3Levels);
 
-// Whether the game never draws the object in a level (path markers,
-// triggers, sounds, invisible walls): it keeps its marker.
-bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id);
-// The same for the open level (GameType, currentZone).
+// Whether the game never draws the object in a level
+// (data/objects/objects_never_drawn.h) for the open level (GameType,
+// currentZone).
 bool openLevelObjectNeverDrawn(int32_t id);
 
 // The name of an object of the open level's game (GameType, and

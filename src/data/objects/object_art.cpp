@@ -6,6 +6,7 @@
 #include "data/level/level_objects.h"
 #include "data/level/level_values.h"
 #include "data/objects/object_index.h"
+#include "data/objects/objects_never_drawn.h"
 #include "data/objects/sonic3_object_index.h"
 #include "data/slots/slots.h"
 
@@ -291,8 +292,10 @@ void findLevelObjectArt() {
   if ((GameType == kGameSonic3 || GameType == kGameSonic3k) && !findSonic3FamilyTable(rom, layout)) return;
   ArtCache& c = cache();
   c.layout = layout;
+  const bool sonic3Levels = GameType == kGameSonic3k && sonic3kLevelTakesSonic3Table(currentZone);
   for (int id = 0; id < 256; ++id) {
     LevelObjectArt& entry = c.ids[size_t(id)];
+    if (objectNeverDrawn(GameType, sonic3Levels, id)) continue;  // the marker alone, as the game shows nothing
     entry.art = findObjectArtAsShown(rom, layout, id, -1);
     if (entry.art.bySubtype) {
       entry.frameOfSubtype.assign(256, -2);

@@ -1,0 +1,43 @@
+#include "data/objects/objects_never_drawn.h"
+
+#include <cstddef>
+
+#include "data/slots/slots.h"
+
+namespace {
+
+// The objects the game never draws in a level: markers of paths, triggers,
+// sounds and invisible walls. Their markers stay in the editor.
+constexpr int kSonic1Invisible[] = {0x03, 0x13, 0x49, 0x4C, 0x54, 0x68, 0x71, 0x72, 0x7D};
+// "sonic 2": also the oil's surface (07), the spin tubes (1E), the rising
+// lava of the earthquake (30) and the conveyor belts (72), whose code
+// never sets mappings, and the leaf spawner (2C) and the lava marker (31),
+// whose code sets mappings but never displays them.
+constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x2C, 0x30, 0x31, 0x72, 0x74, 0x84, 0x8B};
+constexpr int kSonic3Invisible[] = {0x02, 0x24, 0x28, 0x6A, 0x6B};
+// "sonic 3" alone: those, and the ids whose routine deletes the object at once.
+constexpr int kSonic3AloneInvisible[] = {0x02, 0x24, 0x28, 0x6A, 0x6B, 0x84, 0x90, 0x91,
+                                         0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
+constexpr int kSonicKnucklesInvisible[] = {0x02, 0x14, 0x24, 0x26, 0x27, 0x28, 0x3A, 0x3B, 0x6A,
+                                           0x6B, 0x6D, 0x6E, 0x8B, 0x9E, 0xB1, 0xB3, 0xB5};
+
+template <size_t N>
+bool listed(const int (&ids)[N], int id) {
+  for (int listedId : ids)
+    if (listedId == id) return true;
+  return false;
+}
+
+}  // namespace
+
+bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
+  switch (gameType) {
+    case kGameSonic1Jap:
+    case kGameSonic1Usa: return listed(kSonic1Invisible, int(id & 0x7F));
+    case kGameSonic2: return listed(kSonic2Invisible, int(id & 0xFF));
+    case kGameSonic3: return listed(kSonic3AloneInvisible, int(id & 0xFF));
+    case kGameSonic3k:
+      return sonic3Levels ? listed(kSonic3Invisible, int(id & 0xFF)) : listed(kSonicKnucklesInvisible, int(id & 0xFF));
+    default: return false;
+  }
+}
