@@ -86,6 +86,11 @@ TEST_F(ObjectNamesTest, ObjectsTheGameNeverDrawsAreKnownPerGameAndTable) {
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x26));  // object 26 in the Sonic 3 levels
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, 0x26));  // auto spin in Sonic & Knuckles'
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0x98));  // "sonic 3" alone: it deletes itself at once
+  // Hydrocity's conveyor belt only carries the players; in the Sonic &
+  // Knuckles levels 3e is the pushable rock, which draws itself.
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x3E));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0x3E));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x3E));
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0x28));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x98));  // poindexter
   EXPECT_FALSE(objectNeverDrawn(kGameSonicCd, false, 0x03));
