@@ -79,38 +79,56 @@ struct WordTable {
     std::array<int, kMasks> top;
     for (int f = 0; f < kMasks; ++f) top[std::size_t(f)] = (uint16_t(enigmaFlagWord(uint8_t(f), base) - base) >> 11) & 31;
     constexpr int kLowBits = 11;
-    rows.resize(32 * (kLowBits + 1));
-    for (int high = 0; high < 32; ++high)
-      for (int low = 0; low <= kLowBits; ++low) {
-        std::array<uint8_t, kMasks>& row = rows[std::size_t(high * (kLowBits + 1) + low)];
-        for (int f = 0; f < kMasks; ++f) {
-          const int left = (high - top[std::size_t(f)]) & 31;
-          row[std::size_t(f)] = uint8_t(left ? kLowBits + bitLength(uint32_t(left)) : low);
-        }
-        // The fewest over every subset of each mask.
-        for (std::size_t bit = 1; bit < kMasks; bit <<= 1)
-          for (std::size_t m = 0; m < kMasks; ++m)
-            if (m & bit) row[m] = std::min(row[m], row[m ^ bit]);
-      }
     rowOf.resize(distinct.size());
+    std::array<bool, 32 * (kLowBits + 1)> used{};
     for (std::size_t d = 0; d < distinct.size(); ++d) {
       const uint16_t u = uint16_t(distinct[d] - base);
       rowOf[d] = uint16_t((u >> kLowBits) * (kLowBits + 1) + bitLength(u & 0x7FFu));
+      used[rowOf[d]] = true;
+    }
+    // Only the rows the words take are worked out.
+    rows.resize(used.size());
+    for (std::size_t r = 0; r < used.size(); ++r) {
+      if (!used[r]) continue;
+      const int high = int(r) / (kLowBits + 1), low = int(r) % (kLowBits + 1);
+      std::array<uint8_t, kMasks>& row = rows[r];
+      for (int f = 0; f < kMasks; ++f) {
+        const int left = (high - top[std::size_t(f)]) & 31;
+        row[std::size_t(f)] = uint8_t(left ? kLowBits + bitLength(uint32_t(left)) : low);
+      }
+      // The fewest over every subset of each mask.
+      for (std::size_t bit = 1; bit < kMasks; bit <<= 1)
+        for (std::size_t m = 0; m < kMasks; ++m)
+          if (m & bit) row[m] = std::min(row[m], row[m ^ bit]);
     }
   }
 };
 
-// The flags of `mask` that give `w` in the fewest value bits.
-uint8_t fewestBitsFlags(uint16_t w, uint8_t mask, uint16_t base) {
-  int best = 17;
-  uint8_t bestFlags = 0;
-  for (uint8_t f = 0;; f = uint8_t((f - mask) & mask)) {  // every subset of the mask
-    const int n = bitLength(uint16_t(w - enigmaFlagWord(f, base)));
-    if (n < best) { best = n; bestFlags = f; }
-    if (f == mask) break;
+// The flags of a mask that give each word in the fewest value bits. Flags
+// change a word only in its top five bits (as in `WordTable`), so those
+// bits alone decide: the flags that leave the least of them, none when the
+// word's own top bits can be given.
+class FewestBitsFlags {
+ public:
+  FewestBitsFlags(uint8_t mask, uint16_t base) : base_(base) {
+    for (int high = 0; high < 32; ++high) {
+      int least = 32;
+      for (uint8_t f = 0;; f = uint8_t((f - mask) & mask)) {  // every subset of the mask
+        const int left = (high - ((uint16_t(enigmaFlagWord(f, base) - base) >> 11) & 31)) & 31;
+        if (left < least) {
+          least = left;
+          flags_[std::size_t(high)] = f;
+        }
+        if (f == mask) break;
+      }
+    }
   }
-  return bestFlags;
-}
+  uint8_t operator()(uint16_t w) const { return flags_[uint16_t(w - base_) >> 11]; }
+
+ private:
+  uint16_t base_;
+  std::array<uint8_t, 32> flags_{};
+};
 
 std::vector<uint8_t> incrementMarks(const std::vector<uint16_t>& w, uint16_t start) {
   std::vector<uint8_t> marks(w.size());
@@ -262,8 +280,22 @@ class Planner {
         from[i + k] = {op, uint8_t(k)};
       }
     };
-    for (std::size_t i = 0; i < n; ++i) {
+    // A list from s to i costs the same as one from s to i - 1 and a value
+    // more, so the cheapest start for i is the one whose cost less its
+    // values up to i is least, among the last 15 places from which every
+    // word has an inline form: a window whose least a queue keeps, as the
+    // places in order whose costs so reckoned rise.
+    starts_.resize(n + 1);
+    std::size_t first = 0, end = 0;
+    for (std::size_t i = 0;; ++i) {
+      while (first < end && starts_[first] + kMaxList < i) ++first;
+      if (first < end) {
+        const std::size_t s = starts_[first];
+        relax(s, i - s, best[s] + kLongCode + uint32_t(i - s) * valueBits, Op::list);
+      }
+      if (i == n) break;
       const uint32_t here = best[i];
+      if (!inlineRun_[i]) first = end = 0;
       if (here >= bound) continue;
       if (marks[i]) {
         for (std::size_t k = 1; k <= runs.increment[i]; ++k) relax(i, k, here + kShortCode, Op::increment);
@@ -271,11 +303,12 @@ class Planner {
       }
       for (std::size_t k = 1; k <= commonRun_[i]; ++k) relax(i, k, here + kShortCode, Op::common);
       if (!inlineRun_[i]) continue;
+      while (first < end && best[starts_[end - 1]] + uint32_t(i - starts_[end - 1]) * valueBits >= here) --end;
+      starts_[end++] = i;
       const uint32_t one = here + kLongCode + valueBits;
       for (std::size_t k = 1; k <= runs.same[i]; ++k) relax(i, k, one, Op::repeat);
       for (std::size_t k = 2; k <= runs.up[i]; ++k) relax(i, k, one, Op::up);
       for (std::size_t k = 2; k <= runs.down[i]; ++k) relax(i, k, one, Op::down);
-      for (std::size_t k = 1; k <= inlineRun_[i]; ++k) relax(i, k, here + kLongCode + uint32_t(k) * valueBits, Op::list);
     }
     Plan p;
     if (best[n] >= kInfinite || best[n] + kLongCode >= bound) return p;
@@ -294,6 +327,7 @@ class Planner {
   std::vector<uint8_t> commonRun_, inlineRun_;
   std::vector<uint32_t> best_;
   std::vector<Step> from_;
+  std::vector<std::size_t> starts_;
 };
 
 // The parse again for the words and header chosen, free to write a word
@@ -457,8 +491,8 @@ std::vector<int32_t> commonCandidates(const std::vector<uint32_t>& needed, const
   return out;
 }
 
-void putInline(MsbBitWriter& bits, const Header& h, uint16_t w, uint16_t base) {
-  const uint8_t flags = fewestBitsFlags(w, h.mask, base);
+void putInline(MsbBitWriter& bits, const Header& h, const FewestBitsFlags& fewest, uint16_t w, uint16_t base) {
+  const uint8_t flags = fewest(w);
   for (int bit = 4; bit >= 0; --bit)
     if (h.mask >> bit & 1) bits.put(flags >> bit & 1, 1);
   bits.put(uint16_t(w - enigmaFlagWord(flags, base)), h.inlineBits);
@@ -470,19 +504,20 @@ std::vector<uint8_t> write(const Plan& p, const std::vector<uint16_t>& w, uint16
                               uint8_t(increment),          uint8_t(common >> 8), uint8_t(common)};
   out.reserve(out.size() + p.bits / 8 + 1);
   MsbBitWriter bits(out);
+  const FewestBitsFlags fewest(p.header.mask, base);
   std::size_t i = 0;
   for (const Step& s : p.steps) {
     const uint32_t count = s.length - 1u;
     switch (s.op) {
       case Op::increment: bits.put(0b00, 2); bits.put(count, 4); break;
       case Op::common: bits.put(0b01, 2); bits.put(count, 4); break;
-      case Op::repeat: bits.put(0b100, 3); bits.put(count, 4); putInline(bits, p.header, w[i], base); break;
-      case Op::up: bits.put(0b101, 3); bits.put(count, 4); putInline(bits, p.header, w[i], base); break;
-      case Op::down: bits.put(0b110, 3); bits.put(count, 4); putInline(bits, p.header, w[i], base); break;
+      case Op::repeat: bits.put(0b100, 3); bits.put(count, 4); putInline(bits, p.header, fewest, w[i], base); break;
+      case Op::up: bits.put(0b101, 3); bits.put(count, 4); putInline(bits, p.header, fewest, w[i], base); break;
+      case Op::down: bits.put(0b110, 3); bits.put(count, 4); putInline(bits, p.header, fewest, w[i], base); break;
       case Op::list:
         bits.put(0b111, 3);
         bits.put(count, 4);
-        for (std::size_t k = 0; k < s.length; ++k) putInline(bits, p.header, w[i + k], base);
+        for (std::size_t k = 0; k < s.length; ++k) putInline(bits, p.header, fewest, w[i + k], base);
         break;
     }
     i += s.length;
