@@ -137,6 +137,17 @@ TEST(EnigmaEncode, RoundTripsBlockMapsWithAnyBase) {
          for (int v = 0x110; v < 0x130; ++v) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
          return b;
        }(), 0x0100},
+      // Runs of each of four incrementing words in turn, then their copies:
+      // the parse falls as far behind the walk as it may.
+      {"runs of four incrementing words", [] {
+         Bytes b;
+         for (int r = 0; r < 4; ++r) {
+           for (int i = 0; i < 6; ++i) b.insert(b.end(), {0x00, uint8_t(0x20 + r)});
+           b.insert(b.end(), {0x00, uint8_t(0x70 + r * 3)});
+         }
+         for (int v = 0x20; v < 0x50; ++v) b.insert(b.end(), {0x00, uint8_t(v)});
+         return b;
+       }(), 0},
       {"every word once", [] {
          Bytes b;
          for (uint32_t w = 0; w < 0x10000; w += 0x101) b.insert(b.end(), {uint8_t(w >> 8), uint8_t(w)});

@@ -334,15 +334,15 @@ class Planner {
 // the incrementing word reaches by another run: its incrementing copy then
 // comes later, from a later word of the same value, and the copies stay
 // behind the greedy walk's until a run of them catches up. The state is
-// how many copies behind the walk the parse is (up to kBehind: on block
-// mappings, parses further behind gained nothing more); a run that covers
-// words the walk takes puts the parse that many further behind, and an
-// incrementing copy of a word the walk took earlier brings it nearer.
-// The greedy plan is the parse that is never behind, so this one is never
-// larger.
+// how many copies behind the walk the parse is (up to kBehind: on maps of
+// incrementing words among others, parses further behind gained little
+// more, at much more work); a run that covers words the walk takes puts
+// the parse that many further behind, and an incrementing copy of a word
+// the walk took earlier brings it nearer. The greedy plan is the parse
+// that is never behind, so this one is never larger.
 class BehindPlanner {
  public:
-  static constexpr std::size_t kBehind = 1;
+  static constexpr std::size_t kBehind = 4;
 
   BehindPlanner(const std::vector<uint16_t>& words, const WordTable& table) : w_(words), table_(table) {}
 
@@ -370,7 +370,12 @@ class BehindPlanner {
     cost_.assign((n + 1) * kStates, kInfinite);
     from_.assign((n + 1) * kStates, {});
     cost_[0] = 0;
-    for (std::size_t i = 0; i < n; ++i)
+    for (Starts& q : starts_) q.first = q.end = 0;
+    for (std::size_t i = 0;; ++i) {
+      pullLists(i, valueBits);
+      if (i == n) break;
+      if (!inline_[i])
+        for (Starts& q : starts_) q.first = q.end = 0;
       for (std::size_t d = 0; d < kStates; ++d) {
         const uint32_t here = cost_[i * kStates + d];
         if (here >= kInfinite) continue;
@@ -390,12 +395,17 @@ class BehindPlanner {
           }
         for (std::size_t k = 1; k <= common_[i] && run(k, kShortCode, Op::common); ++k) {}
         if (!inline_[i]) continue;
+        pushList(i, d, here, valueBits);
         const uint32_t one = kLongCode + valueBits;
         for (std::size_t k = 1; k <= same_[i] && run(k, one, Op::repeat); ++k) {}
         for (std::size_t k = 2; k <= up_[i] && run(k, one, Op::up); ++k) {}
         for (std::size_t k = 2; k <= down_[i] && run(k, one, Op::down); ++k) {}
-        for (std::size_t k = 1; k <= inline_[i] && run(k, kLongCode + uint32_t(k) * valueBits, Op::list); ++k) {}
       }
+      // Past a word the walk takes, a list from here in the last state
+      // would leave the parse too far behind: its queue goes to the state
+      // that is no longer behind at all.
+      if (marks[i]) starts_[slot(kBehind, i)].first = starts_[slot(kBehind, i)].end = 0;
+    }
     std::size_t d = 0;
     for (std::size_t e = 1; e < kStates; ++e)
       if (cost_[n * kStates + e] < cost_[n * kStates + d]) d = e;
@@ -420,6 +430,39 @@ class BehindPlanner {
     std::size_t behind = 0;  // the state the step left
   };
 
+  // Lists, as in `Planner`, but a list from s in state d ends at i in
+  // state d + taken[i] - taken[s]: the starts that can end in state e at i
+  // are those of d - taken[s] = e - taken[i]. One queue per such value,
+  // in a ring of kStates by the value (the values live at once are
+  // kStates in a row).
+  struct Starts {
+    std::array<std::size_t, 16> place;  // the last 16 places at most, by place mod 16
+    std::array<uint32_t, 16> cost;
+    std::size_t first = 0, end = 0;
+  };
+  std::size_t slot(std::size_t d, std::size_t i) const {
+    return std::size_t((int64_t(d) - int64_t(taken_[i])) % int64_t(kStates) + int64_t(kStates)) % kStates;
+  }
+
+  void pullLists(std::size_t i, uint32_t valueBits) {
+    for (std::size_t e = 0; e < kStates; ++e) {
+      Starts& q = starts_[slot(e, i)];
+      while (q.first < q.end && q.place[q.first % 16] + kMaxList < i) ++q.first;
+      if (q.first == q.end) continue;
+      const std::size_t s = q.place[q.first % 16];
+      relax(i, e, q.cost[q.first % 16] + kLongCode + uint32_t(i - s) * valueBits, {Op::list, uint8_t(i - s)},
+            e + taken_[s] - taken_[i]);
+    }
+  }
+
+  void pushList(std::size_t i, std::size_t d, uint32_t here, uint32_t valueBits) {
+    Starts& q = starts_[slot(d, i)];
+    while (q.first < q.end && q.cost[(q.end - 1) % 16] + uint32_t(i - q.place[(q.end - 1) % 16]) * valueBits >= here) --q.end;
+    q.place[q.end % 16] = i;
+    q.cost[q.end % 16] = here;
+    ++q.end;
+  }
+
   void relax(std::size_t to, std::size_t behind, uint32_t c, Step step, std::size_t left) {
     if (c < cost_[to * kStates + behind]) {
       cost_[to * kStates + behind] = c;
@@ -433,6 +476,7 @@ class BehindPlanner {
   std::vector<uint8_t> same_, up_, down_, common_, inline_;
   std::vector<uint32_t> cost_;
   std::vector<From> from_;
+  std::array<Starts, kStates> starts_;
 };
 
 // The incrementing words worth trying: the first words of the map and its
