@@ -64,6 +64,15 @@ TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsConveyorsAndSwingsGiveThePi
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kWaterfall).bySubtype);
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kConveyor).bySubtype);
     EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSwing).bySubtype);
+    // The seesaw's frame is its entry's flips': each flip walked on its own.
+    EXPECT_TRUE(findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSeesaw, 1).byFlips);
+    for (int flips = 0; flips < 4; ++flips) {
+      const ObjectArt seesaw = findObjectArt(r.base.bytes, l, Sonic1FormFixture::kSeesaw, 1, flips);
+      EXPECT_FALSE(seesaw.byFlips);
+      ASSERT_TRUE(seesaw.found);
+      EXPECT_EQ(seesaw.frame, flips & 1 ? 2 : 0) << flips;
+      EXPECT_EQ(seesaw.artTile, 0x4200);
+    }
     const ObjectArt platform = findObjectArt(r.base.bytes, l, Sonic1FormFixture::kPlatform);
     EXPECT_EQ(platform.bySubtype, zone != 3);
     EXPECT_EQ(platform.found, zone == 3);
@@ -118,4 +127,20 @@ TEST_F(Sonic1ObjectPictureTest, YellowSpringsTakeTheNextLineAndWaterfallsOfBitSe
   show(Sonic1FormFixture::kWaterfall, 0x83);  // in front
   EXPECT_EQ(topLeft(0), 0);
   EXPECT_EQ(topLeft(1), 1);
+}
+
+TEST_F(Sonic1ObjectPictureTest, ASeesawFlippedAcrossStartsOnItsOtherSlope) {
+  const FormsRom r = withSonic1Forms(0);
+  open(r, 0);
+  show(Sonic1FormFixture::kSeesaw, 0);
+  EXPECT_EQ(topLeft(0), 33);  // frame 0, line 2
+  for (unsigned flips = 0; flips < 4; ++flips) {
+    const SpriteFrame* f = objectFrameOf(Sonic1FormFixture::kSeesaw, 0, flips);
+    ASSERT_NE(f, nullptr) << flips;
+    EXPECT_EQ(f->number, flips & 1 ? 2 : 0) << flips;
+  }
+  // The entry's y word holds the flip across in bit 14: frame 2's 1 x 4
+  // piece, mirrored, leaves frame 0's corner empty.
+  levelObjects[0].y = 100 | 0x4000;
+  EXPECT_EQ(topLeft(0), 0);
 }

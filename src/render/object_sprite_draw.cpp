@@ -114,7 +114,7 @@ void DrawObjectSprites(int plane) {
   const bool sonic1 = GameType == kGameSonic1Usa || GameType == kGameSonic1Jap;
   for (int32_t i = 0; i < objects; ++i) {
     const LevelObject& e = levelObjects[i];
-    const SpriteFrame* f = objectFrameOf(e.id, e.subtype);
+    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y));
     if (!f) continue;
     if (sonic1 && (e.id & 0x7F) == kSonic1RingId) {
       drawSonic1RingRow(c, *f, e, w, plane & 1);

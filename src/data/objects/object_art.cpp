@@ -143,13 +143,14 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
 // The walk of an object as the editor shows it: in the game of Sonic and
 // Tails, and where that game draws nothing ("sonic 3" and "sonic 3k"'s
 // objects that only Knuckles meets), as Knuckles' game draws it.
-ObjectArt findObjectArtAsShown(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype) {
-  const ObjectArt a = findObjectArt(rom, layout, id, subtype);
-  if (a.found || a.bySubtype || layout.ramFacts[0].at != kPlayerMode) return a;
+ObjectArt findObjectArtAsShown(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype,
+                                int flips = -1) {
+  const ObjectArt a = findObjectArt(rom, layout, id, subtype, flips);
+  if (a.found || a.bySubtype || a.byFlips || layout.ramFacts[0].at != kPlayerMode) return a;
   ObjectCodeLayout knuckles = layout;
   knuckles.ramFacts = kKnuckles;
-  const ObjectArt other = findObjectArt(rom, knuckles, id, subtype);
-  return other.found || other.bySubtype ? other : a;
+  const ObjectArt other = findObjectArt(rom, knuckles, id, subtype, flips);
+  return other.found || other.bySubtype || other.byFlips ? other : a;
 }
 
 // "sonic 3" alone's table, as its object loader names it; the lock-on's
@@ -174,9 +175,11 @@ bool findSonic3FamilyTable(std::span<const uint8_t> rom, ObjectCodeLayout& layou
 // frame is damaged, keeps the marker (so do "sonic 2"'s sub-objects of odd
 // subtypes, whose table word lies at an odd address, which the console
 // refuses to read).
+// -3: the picture depends on the entry's flips too.
 int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype,
-                    LevelObjectArt& entry) {
-  const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype);
+                    LevelObjectArt& entry, int flips = -1) {
+  const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype, flips);
+  if (a.byFlips && flips < 0) return -3;
   if (!a.found || a.bySubtype) return -1;
   const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a](const SpriteFrame& f) {
     return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame;
@@ -199,7 +202,8 @@ bool cacheIsForOpenLevel() { return cache().game != 0 && cache().game == GameTyp
 // first frames drawn find them done.
 void walkPlacedSubtypes() {
   const int32_t objects = std::clamp(objectCount, 0, kMaxLevelObjects);
-  for (int32_t i = 0; i < objects; ++i) objectFrameOf(levelObjects[i].id, levelObjects[i].subtype);
+  for (int32_t i = 0; i < objects; ++i)
+    objectFrameOf(levelObjects[i].id, levelObjects[i].subtype, entryFlipOf(levelObjects[i].y));
 }
 
 }  // namespace
@@ -211,6 +215,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
     case kGameSonic1Jap:
     case kGameSonic1Usa:
       l = {kSonic1FirstReleaseObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic1, 0x01, int(zone), -1, 0, 0x1C, 0x1F};
+      l.statusField = 0x22;
       return true;
     case kGameSonic2:
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
@@ -297,6 +302,11 @@ void findLevelObjectArt() {
     LevelObjectArt& entry = c.ids[size_t(id)];
     if (objectNeverDrawn(GameType, sonic3Levels, id)) continue;  // the marker alone, as the game shows nothing
     entry.art = findObjectArtAsShown(rom, layout, id, -1);
+    if (entry.art.byFlips && !entry.art.bySubtype) {
+      entry.frameOfFlips.assign(4 * 256, -2);
+      entry.drawable = true;
+      continue;
+    }
     if (entry.art.bySubtype) {
       entry.frameOfSubtype.assign(256, -2);
       entry.drawable = true;
@@ -325,14 +335,25 @@ const LevelObjectArt* objectArtOf(int32_t listId) {
   return entry.drawable ? &entry : nullptr;
 }
 
-const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype) {
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips) {
   if (!cacheIsForOpenLevel()) return nullptr;
   const int id = objectTableIdOf(listId);
   LevelObjectArt& art = cache().ids[size_t(id)];
   if (!art.drawable) return nullptr;
-  if (!art.art.frameFromSubtype && !art.art.bySubtype) return art.frame.read ? &art.frame : nullptr;
-  int16_t& index = art.frameOfSubtype[size_t(subtype & 0xFF)];
-  if (index == -2) index = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art);
+  const bool byFlips = art.art.byFlips && !art.art.bySubtype;
+  if (!byFlips && !art.art.frameFromSubtype && !art.art.bySubtype) return art.frame.read ? &art.frame : nullptr;
+  int16_t index = byFlips ? -3 : art.frameOfSubtype[size_t(subtype & 0xFF)];
+  if (index == -2) {
+    index = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art);
+    art.frameOfSubtype[size_t(subtype & 0xFF)] = index;
+  }
+  if (index == -3) {  // the entry's flips choose: each of them walked on its own
+    if (art.frameOfFlips.empty()) art.frameOfFlips.assign(4 * 256, -2);
+    int16_t& byEntry = art.frameOfFlips[size_t(256 * (flips & 3u) + unsigned(subtype & 0xFF))];
+    if (byEntry == -2)
+      byEntry = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art, int(flips & 3u));
+    index = byEntry;
+  }
   return index < 0 ? nullptr : &art.frames[size_t(index)];
 }
 

@@ -58,6 +58,9 @@ struct ObjectCodeLayout {
     uint32_t value = 0;
   };
   std::array<RamFact, 8> ramFacts{};
+  // The status field, whose low bits the object loader sets to the entry's
+  // flips as it does the render flags' (-1: not followed).
+  int statusField = -1;
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two
@@ -81,6 +84,8 @@ struct ObjectArt {
   bool frameFromSubtype = false;  // the routine sets the frame to the entry's subtype
   bool bySubtype = false;         // the values depend on the subtype (a table it indexes, a
                                   // comparison of it): each subtype walks on its own
+  bool byFlips = false;           // the picture or frame depends on a test of the entry's
+                                  // flips: each entry's flips walk on their own
   bool staticMappings = false;    // "sonic 3k"'s render flag 5: the mappings pointer is one
                                   // piece, with no frame table or count before it
 };
@@ -88,7 +93,10 @@ struct ObjectArt {
 // Follows the code of object `id` (an id as the pointer table counts them),
 // for an entry of `subtype` (-1: the subtype not known; a walk that needs
 // it says so in bySubtype).
-ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype = -1);
+// `flips` are the entry's (bit 0 across, bit 1 upside down; -1: not known,
+// and a walk whose picture depends on them says so in byFlips).
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype = -1,
+                        int flips = -1);
 
 // The pieces of one frame, replacing `pieces` ("sonic 1" reads frames from
 // 0x80 on as the frames 0x80 below, as its sprite code does). False, with
@@ -125,6 +133,10 @@ struct LevelObjectArt {
   // first time it is asked for).
   std::vector<SpriteFrame> frames;
   std::vector<int16_t> frameOfSubtype;
+  // The same by the entry's flips and subtype (256 * flips + subtype), for
+  // an object whose picture the flips choose (-3 in frameOfSubtype, or the
+  // whole object when the walk of any subtype depends on them).
+  std::vector<int16_t> frameOfFlips;
 };
 
 // Finds the pictures of every id for the open level (GameType, zone,
@@ -137,9 +149,9 @@ void resetObjectArt();
 // The picture of an entry of the open level's object list (its id as the
 // list stores it), or null when it has none.
 const LevelObjectArt* objectArtOf(int32_t listId);
-// The frame an entry of that id and subtype draws, or null (also for a
-// subtype whose frame is damaged).
-const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype);
+// The frame an entry of that id, subtype and flips (entryFlipOf of its y
+// word) draws, or null (also for a subtype whose frame is damaged).
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips = 0);
 // The picture the rings of a ring list are drawn with ("sonic 2": object
 // 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.
 const LevelObjectArt* ringArt();

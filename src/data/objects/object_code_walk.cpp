@@ -77,6 +77,12 @@
 // makes itself the first of a list of platforms it reads from the image),
 // runs as that subtype from the next frame: its picture is that subtype's.
 //
+// Where the layout names the status field ("sonic 1"), the entry's flips
+// are in it and in the render flags: a walk given them knows them, and a
+// walk not given them whose ways part on a test of one and end with other
+// pictures or frames says so, and each entry's flips are walked on their
+// own (a seesaw's frame is the other slope's where it is flipped across).
+//
 // A path ends at its last rts, at an instruction outside these forms, at a
 // read outside the image or where its steps run out. The object has a
 // picture when its paths agree on a mappings pointer (inside the image, not
@@ -216,6 +222,7 @@ struct Path {
   Noted mappings, art, frame, routine, render, anim;
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
+  Noted status;   // the flips, where the layout names the status field
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -248,15 +255,17 @@ Operand operandOf(Operand::Kind kind, int reg = 0, int64_t at = 0) {
 
 class Walk {
  public:
-  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id)
-      : rom_(rom), l_(layout), subtype_(subtype), id_(id) {}
+  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id, int flips)
+      : rom_(rom), l_(layout), subtype_(subtype), id_(id), flips_(l_.statusField >= 0 ? flips : -1) {}
 
   void run(uint32_t at) {
     Path start;
     start.pc = at;
     start.routine = {true, Value::of(0)};
     start.frame = {true, Value::of(0)};
-    start.render = {true, Value{0, 0xFFFFFFFCu, false}};
+    const uint32_t flipsKnown = flips_ >= 0 ? 3u : 0u, flipBits = flips_ >= 0 ? uint32_t(flips_ & 3) : 0u;
+    start.render = {true, Value{flipBits, 0xFFFFFFFCu | flipsKnown, false}};
+    start.status = {true, Value{flipBits, flipsKnown, false}};
     start.anim = {true, Value::of(0)};
     start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
     pending_.push_back(std::move(start));
@@ -272,6 +281,7 @@ class Walk {
     ObjectArt a;
     a.code = code;
     a.bySubtype = needsSubtype_;
+    a.byFlips = flipTested_ && (conflict_ || framesDiffer());
     if (needsSubtype_ || outcomes_.empty() || conflict_) return a;
     const Outcome& o = mostCommonFrame();
     a.found = true;
@@ -281,6 +291,13 @@ class Walk {
     a.frameFromSubtype = o.frame.subtype;
     a.staticMappings = o.staticMappings;
     return a;
+  }
+
+  // Whether the ways that set the picture end with other frames.
+  bool framesDiffer() const {
+    return std::any_of(outcomes_.begin(), outcomes_.end(), [this](const Outcome& o) {
+      return o.frame.bits != outcomes_.front().frame.bits || o.frame.subtype != outcomes_.front().frame.subtype;
+    });
   }
 
   // The subtype the object gives itself when no way sets a picture, or -1.
@@ -310,7 +327,7 @@ class Walk {
     int at, size;
     Noted Path::*noted;
   };
-  std::array<FieldSpan, 8> notedFields() const {
+  std::array<FieldSpan, 9> notedFields() const {
     constexpr int kNone = -0x10000;  // a field no instruction reaches
     return {{{l_.mappingsField, 4, &Path::mappings},
              {l_.artField, 2, &Path::art},
@@ -319,7 +336,8 @@ class Walk {
              {l_.renderField, 1, &Path::render},
              {l_.animField >= 0 ? l_.animField : kNone, 1, &Path::anim},
              {l_.subtypeField, 1, &Path::subtype},
-             {0, 1, &Path::id}}};
+             {0, 1, &Path::id},
+             {l_.statusField >= 0 ? l_.statusField : kNone, 1, &Path::status}}};
   }
 
   // A read of `size` bytes at `field`: a noted field's value, or the bytes
@@ -1261,6 +1279,9 @@ class Walk {
       f.known |= Flags::Z;
       if (!(v.bits & bit)) f.set |= Flags::Z;
     }
+    const bool flipBit = o.kind == Operand::field && (o.at == l_.statusField || o.at == l_.renderField) &&
+                         numberKnown && (number.bits & 7) < 2;
+    if (flipBit && l_.statusField >= 0 && flips_ < 0 && !(v.known & bit)) flipTested_ = true;
     p.flags = f;
     if (kind != 0) {
       Value now = v;
@@ -1472,6 +1493,8 @@ class Walk {
   const ObjectCodeLayout& l_;
   int subtype_ = -1;
   int id_ = 0;
+  int flips_ = -1;
+  mutable bool flipTested_ = false;  // a bit test of a flip not known decided a way
   int becomes_ = -1;  // the subtype the object gives itself (-1: none, -2: not one)
   mutable bool needsSubtype_ = false;
   bool conflict_ = false;
@@ -1482,20 +1505,20 @@ class Walk {
 
 }  // namespace
 
-ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype) {
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype, int flips) {
   ObjectArt none;
   const int64_t entry = int64_t(layout.table) + 4 * int64_t(id - layout.firstId);
   if (id < layout.firstId || id > 255 || entry < 0 || entry + 4 > int64_t(rom.size())) return none;
   const uint8_t* p = rom.data() + entry;
   const uint32_t code = (uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
   if (code == 0 || code + 2 > rom.size() || (code & 1)) return none;
-  Walk walk(rom, layout, subtype, id);
+  Walk walk(rom, layout, subtype, id, flips);
   walk.run(code);
   const ObjectArt a = walk.result(code);
   if (a.found || walk.becomes() < 0) return a;
   // The object makes itself another subtype of its own: its picture is
   // that subtype's.
-  Walk next(rom, layout, walk.becomes(), id);
+  Walk next(rom, layout, walk.becomes(), id, flips);
   next.run(code);
   const ObjectArt b = next.result(code);
   return b.found ? b : a;

@@ -199,7 +199,7 @@ void markFrameTiles(const SpriteFrame* frame, std::vector<uint8_t>& used) {
 
 void markObjectTiles(std::vector<uint8_t>& used) {
   for (int32_t i = 0; i < objectCount && i < kMaxLevelObjects; ++i)
-    markFrameTiles(objectFrameOf(levelObjects[i].id, levelObjects[i].subtype), used);
+    markFrameTiles(objectFrameOf(levelObjects[i].id, levelObjects[i].subtype, entryFlipOf(levelObjects[i].y)), used);
   if (const LevelObjectArt* rings = ringArt()) {
     markFrameTiles(&rings->frame, used);
     for (const SpriteFrame& f : rings->frames) markFrameTiles(&f, used);
