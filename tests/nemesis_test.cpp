@@ -5,6 +5,7 @@
 #include "codecs/nemesis.h"
 #include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
+#include "fixtures/rng.h"
 #include "support/stream_text.h"
 
 namespace {
@@ -31,6 +32,23 @@ int topCodeLength(const Bytes& stream) {
     }
   }
   return found;
+}
+
+// How many 8-bit codes the table lists after its top code (see
+// topCodeLength) that start with the top code's ones: codes that take
+// prefixes from under it.
+int codesUnderTop(const Bytes& stream) {
+  int topLength = 0, under = 0;
+  std::size_t at = 2;
+  for (uint8_t b = stream.at(at++); b != 0xFF;) {
+    for (b = stream.at(at++); !(b & 0x80); b = stream.at(at++)) {
+      const int length = b & 0x0F;
+      const uint8_t code = stream.at(at++);
+      if (!topLength && length >= 3 && length <= 5 && code == (1 << length) - 1) topLength = length;
+      else if (topLength && length == 8 && code >> (8 - topLength) == (1 << topLength) - 1) ++under;
+    }
+  }
+  return under;
 }
 
 Bytes rows(std::initializer_list<uint32_t> words) {
@@ -138,8 +156,11 @@ TEST(NemesisEncode, RoundTripsEveryKindOfArt) {
   }
   // Rows that repeat the row above pack in XOR mode.
   EXPECT_EQ(nemesisEncodeBytes(fixtures::xorFriendlyArt(64, 4))[0] & 0x80, 0x80);
-  // Level art takes the whole code space, one code over the escape's prefix.
-  EXPECT_NE(topCodeLength(nemesisEncodeBytes(fixtures::tileLikeData(0x4000, 3))), 0);
+  // Level art takes the whole code space, one code over the escape's
+  // prefix, and codes for more symbols from under that one.
+  const Bytes levelArt = nemesisEncodeBytes(fixtures::tileLikeData(0x4000, 3));
+  EXPECT_NE(topCodeLength(levelArt), 0);
+  EXPECT_GT(codesUnderTop(levelArt), 0);
 }
 
 TEST(NemesisEncode, RoundTripsSmallArtOfManySeeds) {
@@ -154,6 +175,28 @@ TEST(NemesisEncode, RoundTripsSmallArtOfManySeeds) {
       ASSERT_FALSE(r.damaged()) << seed << ": " << nemesisDamageText(r.damage);
       ASSERT_EQ(out, art) << seed;
       ASSERT_EQ(r.consumed, packed.size()) << seed;
+    }
+  }
+}
+
+TEST(NemesisEncode, StreamsUnpackAlikeWhateverDataFollowsThem) {
+  // The unpacker reads a code's prefix with the bits after it, and past the
+  // stream those are the next data's (in the games, whatever follows the
+  // stream in the image): no stream may end where they could turn its last
+  // code into the escape or another code. Few colours at random make many
+  // symbols and streams that end on any of them.
+  for (uint32_t seed = 0; seed < 300; ++seed) {
+    fixtures::Rng rng(seed);
+    Bytes art(32 * (1 + seed % 40));
+    const int colours = 2 + int(seed % 7);
+    for (uint8_t& b : art) b = uint8_t(rng.below(colours) << 4 | rng.below(colours));
+    const Bytes packed = nemesisEncodeBytes(art);
+    for (const uint8_t after : {0xFF, 0xFC, 0x55, 0x00}) {
+      Bytes followed = packed;
+      followed.insert(followed.end(), 4, after);
+      Bytes out;
+      ASSERT_FALSE(decode(followed, out).damaged()) << seed << " " << int(after);
+      ASSERT_EQ(out, art) << seed << " " << int(after);
     }
   }
 }

@@ -25,6 +25,16 @@
 // unless the bits after it go on with ones up to the sixth, so the split
 // never follows it with a code (or an escape) that starts that way. The
 // packer tries both and keeps the smaller stream.
+//
+// The unpacker fills its table of 8-bit prefixes entry by entry, a later
+// code overwriting an earlier one's prefixes, so the top code can give up
+// more of its room: an 8-bit code listed after it, the top code's ones and
+// a suffix, takes a prefix from under it. The top code then also reads
+// right only where the bits after it do not begin that suffix, so the split
+// bars after it every code that starts alike with the suffix (begins with
+// it, or is the start of it); the packer adds such codes for escaped
+// symbols one at a time while they shrink the stream. The stream never
+// ends on the top code, as the bits after the stream are not its own.
 
 namespace {
 
@@ -45,6 +55,11 @@ constexpr int kRounds = 8;
 constexpr uint64_t kHopelessPercent = 103;
 // What an escaped symbol is priced at for the second start.
 constexpr int kHopefulEscapeBits = 11;
+// Codes under the top code: at most this many, for symbols seen at least
+// this often, each trying this many suffixes.
+constexpr int kMostUnderTop = 16;
+constexpr uint64_t kFewestUnderTop = 3;
+constexpr std::size_t kSuffixesTried = 6;
 constexpr uint32_t kInfinite = std::numeric_limits<uint32_t>::max() / 4;
 
 struct Run {
@@ -57,8 +72,12 @@ struct Code {
   std::array<uint8_t, kSymbols> bits{};
   uint64_t tableBits = 0;  // value bytes and entries, not the 0xFF
   int top = -1;  // the symbol whose code of all ones covers the escape's prefix
+  // Symbols whose 8-bit code lies under the top code's: the top code's
+  // ones and a suffix, listed after it in the table.
+  std::array<uint8_t, kSymbols> underTop{};
   // The symbols that may not follow `top`: escaped ones, and those whose
-  // code starts with the ones that make the escape's prefix after it.
+  // code starts with the ones that make the escape's prefix after it, or
+  // with the suffix of a code under it, or is the start of such a suffix.
   std::array<uint8_t, kSymbols> barred{};
 };
 
@@ -178,9 +197,17 @@ class Splitter {
   }
 
  private:
+  // What a value's table is made from.
+  struct TableKey {
+    std::array<uint32_t, kMaxLength + 1> cost{};  // per count of pixels
+    std::array<uint8_t, kMaxLength + 1> barred{}, toTop{};
+    int states = 0;  // 0: no table yet
+    bool operator==(const TableKey&) const = default;
+  };
   // Per value: from each entry state, the cheapest split of k pixels
   // ending in each state, and the last piece and the state before it.
   struct Table {
+    TableKey key;
     std::size_t size = 0;
     std::vector<uint32_t> best;
     std::vector<uint8_t> choice;  // piece | state before << 4
@@ -249,17 +276,25 @@ class Splitter {
 
   void splitRuns(const Code& code, int v, int states) {
     Table& t = tables_[std::size_t(v)];
+    TableKey key;
+    key.states = states;
+    for (int n = 1; n <= kMaxLength; ++n) {
+      const int s = symbol(v, n);
+      key.cost[std::size_t(n)] = cost(code, s);
+      key.barred[std::size_t(n)] = states > 1 && code.barred[std::size_t(s)];
+      key.toTop[std::size_t(n)] = s == code.top;
+    }
+    // The table depends on nothing else: one the last code left for the
+    // same costs stands (the later rounds and the codes under the top code
+    // change a few values' symbols at a time).
+    if (t.key == key) return;
+    t.key = key;
+    const auto& c = key.cost;
+    const auto& barred = key.barred;
+    const auto& toTop = key.toTop;
     t.size = longest_[std::size_t(v)] + 1;
     t.best.assign(2 * t.size * 2, kInfinite);
     t.choice.assign(2 * t.size * 2, 0);
-    std::array<uint32_t, kMaxLength + 1> c{};
-    std::array<uint8_t, kMaxLength + 1> barred{}, toTop{};
-    for (int n = 1; n <= kMaxLength; ++n) {
-      const int s = symbol(v, n);
-      c[std::size_t(n)] = cost(code, s);
-      barred[std::size_t(n)] = code.barred[std::size_t(s)];
-      toTop[std::size_t(n)] = s == code.top;
-    }
     for (int entry = 0; entry < states; ++entry) {
       uint32_t* best = t.best.data() + std::size_t(entry) * t.size * 2;
       uint8_t* choice = t.choice.data() + std::size_t(entry) * t.size * 2;
@@ -280,12 +315,14 @@ class Splitter {
   }
 
   // The last run from `entry`: the cheapest length from its own to 7
-  // pixels past it, and state to end in.
+  // pixels past it. It never ends on the top code: the unpacker reads that
+  // code's prefix with the bits after it, and past the stream they are not
+  // the packer's (the games' unpacker reads on into whatever data follows
+  // it), so they could read as the escape or a code under the top code.
   static RunPlan lastPlan(const Table& t, uint32_t length, int entry) {
     RunPlan best = {uint8_t(entry), 0, length};
     for (uint32_t k = length; k < length + kMaxLength && k < t.size; ++k)
-      for (int exit = 0; exit < 2; ++exit)
-        if (t.cost(entry, k, exit) < t.cost(entry, best.length, best.exit)) best = {uint8_t(entry), uint8_t(exit), k};
+      if (t.cost(entry, k, 0) < t.cost(entry, best.length, 0)) best = {uint8_t(entry), 0, k};
     return best;
   }
 
@@ -497,6 +534,33 @@ std::array<std::array<uint8_t, kSymbols>, N> chooseLengths(const Counts& counts,
   return lengths;
 }
 
+// Whether a code of `length` bits `bits` and the `patternLength` bits
+// `pattern` start alike: the one is the start of the other.
+bool startAlike(int length, int bits, int patternLength, int pattern) {
+  return length >= patternLength ? bits >> (length - patternLength) == pattern : pattern >> (patternLength - length) == bits;
+}
+
+// The symbols barred after the top code: escaped ones, and those whose
+// code and the bits that would turn the top code's prefix into another
+// (the escape's ones, or a code under it) start alike. A code shorter than
+// such bits is barred too, whatever would come after it. No code but the
+// top one is all ones, so none shorter than the escape's ones is barred by
+// them.
+void markBarred(Code& code) {
+  const int topLength = code.length[std::size_t(code.top)];
+  const int ones = kEscapePrefixBits - topLength, suffixLength = kMaxLength - topLength;
+  std::array<int, kSymbols> suffixes;
+  std::size_t under = 0;
+  for (int s = 0; s < kSymbols; ++s)
+    if (code.underTop[std::size_t(s)]) suffixes[under++] = code.bits[std::size_t(s)] & ((1 << suffixLength) - 1);
+  for (int s = 0; s < kSymbols; ++s) {
+    const int l = code.length[std::size_t(s)], bits = code.bits[std::size_t(s)];
+    bool barred = !l || startAlike(l, bits, ones, (1 << ones) - 1);
+    for (std::size_t i = 0; i < under && !barred; ++i) barred = startAlike(l, bits, suffixLength, suffixes[i]);
+    code.barred[std::size_t(s)] = barred;
+  }
+}
+
 // Codes for `length`: canonical (by length, then symbol) from the bottom of
 // the code space, with `top` (if any) all ones at its top.
 Code makeCode(const std::array<uint8_t, kSymbols>& length, int top) {
@@ -523,14 +587,24 @@ Code makeCode(const std::array<uint8_t, kSymbols>& length, int top) {
     }
   for (bool used : valueUsed) code.tableBits += used ? kValueBits : 0;
   if (top >= 0) {
-    const int l = length[std::size_t(top)];
-    code.bits[std::size_t(top)] = uint8_t((1 << l) - 1);
-    const int ones = kEscapePrefixBits - l;
-    for (int s = 0; s < kSymbols; ++s) {
-      const int sl = length[std::size_t(s)];
-      code.barred[std::size_t(s)] = !sl || (sl >= ones && int(code.bits[std::size_t(s)] >> (sl - ones)) == (1 << ones) - 1);
-    }
+    code.bits[std::size_t(top)] = uint8_t((1 << length[std::size_t(top)]) - 1);
+    markBarred(code);
   }
+  return code;
+}
+
+// `code` with escaped symbol `s` given the 8-bit code under the top code
+// that ends in `suffix`.
+Code withCodeUnderTop(const Code& base, int s, int suffix) {
+  Code code = base;
+  const int topLength = code.length[std::size_t(code.top)];
+  bool valueUsed = false;
+  for (int n = 1; n <= kMaxLength; ++n) valueUsed = valueUsed || code.length[std::size_t(symbol(s / 8, n))];
+  code.tableBits += kEntryBits + (valueUsed ? 0 : kValueBits);
+  code.length[std::size_t(s)] = kMaxLength;
+  code.bits[std::size_t(s)] = uint8_t(((1 << topLength) - 1) << (kMaxLength - topLength) | suffix);
+  code.underTop[std::size_t(s)] = 1;
+  markBarred(code);
   return code;
 }
 
@@ -584,7 +658,7 @@ class Planner {
     if (roundBest.bits >= best_.bits) return false;
     best_ = roundBest;
     const bool settled = roundCounts == counts_;
-    counts_ = roundCounts;
+    counts_ = bestCounts_ = roundCounts;
     return !settled;
   }
 
@@ -603,12 +677,67 @@ class Planner {
     }
   }
 
+  // Codes under the top code of the best stream, one at a time while they
+  // shrink it: for the escaped symbol seen most often, the free suffixes
+  // tried from the one whose codes starting alike are seen least.
+  void addCodesUnderTop() {
+    for (int added = 0; added < kMostUnderTop && best_.code.top >= 0; ++added) {
+      const Code base = best_.code;
+      int escaped = -1;
+      for (int s = 0; s < kSymbols; ++s)
+        if (!base.length[std::size_t(s)] && bestCounts_[std::size_t(s)] >= kFewestUnderTop &&
+            (escaped < 0 || bestCounts_[std::size_t(s)] > bestCounts_[std::size_t(escaped)]))
+          escaped = s;
+      if (escaped < 0) return;
+      bool shrunk = false;
+      for (int suffix : freeSuffixes(base))
+        if (tryPlan(withCodeUnderTop(base, escaped, suffix))) {
+          shrunk = true;
+          break;
+        }
+      if (!shrunk) return;
+    }
+  }
+
   const Plan& best() const { return best_; }
   Splitter& splitter() { return splitter_; }
 
  private:
+  // The suffixes free under the top code of `code` (not the escape's ones,
+  // not another code's), the kSuffixesTried whose codes starting alike are
+  // seen least first.
+  std::vector<int> freeSuffixes(const Code& code) const {
+    const int topLength = code.length[std::size_t(code.top)];
+    const int ones = kEscapePrefixBits - topLength, suffixLength = kMaxLength - topLength;
+    std::vector<std::pair<uint64_t, int>> weighed;  // seen, suffix
+    for (int suffix = 0; suffix < 1 << suffixLength; ++suffix) {
+      if (suffix >> (suffixLength - ones) == (1 << ones) - 1) continue;
+      bool taken = false;
+      uint64_t seen = 0;
+      for (int s = 0; s < kSymbols; ++s) {
+        const int l = code.length[std::size_t(s)], bits = code.bits[std::size_t(s)];
+        taken = taken || (code.underTop[std::size_t(s)] && (bits & ((1 << suffixLength) - 1)) == suffix);
+        if (l && !code.barred[std::size_t(s)] && startAlike(l, bits, suffixLength, suffix)) seen += bestCounts_[std::size_t(s)];
+      }
+      if (!taken) weighed.push_back({seen, suffix});
+    }
+    std::sort(weighed.begin(), weighed.end());
+    std::vector<int> out;
+    for (std::size_t i = 0; i < weighed.size() && i < kSuffixesTried; ++i) out.push_back(weighed[i].second);
+    return out;
+  }
+
+  // Splits for `code`; keeps it when the stream is smaller.
+  bool tryPlan(const Code& code) {
+    const uint64_t stream = splitter_.split(code, tried_, nullptr);
+    if (stream >= kInfinite || code.tableBits + stream >= best_.bits) return false;
+    best_ = {code, code.tableBits + stream};
+    bestCounts_ = tried_;
+    return true;
+  }
+
   Splitter splitter_;
-  Counts counts_{}, tried_{};
+  Counts counts_{}, tried_{}, bestCounts_{};
   Plan best_;
 };
 
@@ -616,17 +745,20 @@ void writeStream(std::vector<uint8_t>& out, std::size_t tiles, bool xorMode, con
                  const std::vector<uint8_t>& symbols) {
   out.push_back(uint8_t((xorMode ? 0x80 : 0) | tiles >> 8));
   out.push_back(uint8_t(tiles));
-  for (int value = 0; value < 16; ++value) {
-    bool started = false;
-    for (int n = 1; n <= kMaxLength; ++n) {
-      const int s = symbol(value, n);
-      const int l = p.code.length[std::size_t(s)];
-      if (!l) continue;
-      if (!started) out.push_back(uint8_t(0x80 | value));
-      started = true;
-      out.push_back(uint8_t((n - 1) << 4 | l));
-      out.push_back(p.code.bits[std::size_t(s)]);
-    }
+  // The top code comes first, before the codes under it.
+  std::vector<int> order;
+  if (p.code.top >= 0) order.push_back(p.code.top);
+  for (int s = 0; s < kSymbols; ++s)
+    if (p.code.length[std::size_t(s)] && s != p.code.top) order.push_back(s);
+  if (!order.empty()) {
+    const int firstValue = order.front() / 8;
+    std::stable_partition(order.begin(), order.end(), [&](int s) { return s / 8 == firstValue; });
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int s = order[i];
+    if (i == 0 || order[i - 1] / 8 != s / 8) out.push_back(uint8_t(0x80 | s / 8));
+    out.push_back(uint8_t((s % 8) << 4 | p.code.length[std::size_t(s)]));
+    out.push_back(p.code.bits[std::size_t(s)]);
   }
   out.push_back(0xFF);
   MsbBitWriter w(out);
@@ -662,6 +794,7 @@ std::vector<uint8_t> nemesisEncodeBytes(std::span<const uint8_t> input) {
       if (going[m]) going[m] = planners[m].round();
   const int m = planners[1].best().bits < planners[0].best().bits ? 1 : 0;
   planners[m].startAgainHopeful(kHopefulEscapeBits);
+  planners[m].addCodesUnderTop();
   const Plan& p = planners[m].best();
   std::vector<uint8_t> symbols;
   Counts counts;
