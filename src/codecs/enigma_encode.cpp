@@ -371,6 +371,7 @@ class BehindPlanner {
     from_.assign((n + 1) * kStates, {});
     cost_[0] = 0;
     for (Starts& q : starts_) q.first = q.end = 0;
+    shift_ = 0;
     for (std::size_t i = 0;; ++i) {
       pullLists(i, valueBits);
       if (i == n) break;
@@ -404,7 +405,10 @@ class BehindPlanner {
       // Past a word the walk takes, a list from here in the last state
       // would leave the parse too far behind: its queue goes to the state
       // that is no longer behind at all.
-      if (marks[i]) starts_[slot(kBehind, i)].first = starts_[slot(kBehind, i)].end = 0;
+      if (marks[i]) {
+        starts_[slot(kBehind)].first = starts_[slot(kBehind)].end = 0;
+        shift_ = shift_ ? shift_ - 1 : kStates - 1;
+      }
     }
     std::size_t d = 0;
     for (std::size_t e = 1; e < kStates; ++e)
@@ -440,13 +444,13 @@ class BehindPlanner {
     std::array<uint32_t, 16> cost;
     std::size_t first = 0, end = 0;
   };
-  std::size_t slot(std::size_t d, std::size_t i) const {
-    return std::size_t((int64_t(d) - int64_t(taken_[i])) % int64_t(kStates) + int64_t(kStates)) % kStates;
-  }
+  // The queue of state d at the place where `shift_` was last set: the
+  // ring turns back by one at each word the walk takes.
+  std::size_t slot(std::size_t d) const { return d + shift_ < kStates ? d + shift_ : d + shift_ - kStates; }
 
   void pullLists(std::size_t i, uint32_t valueBits) {
     for (std::size_t e = 0; e < kStates; ++e) {
-      Starts& q = starts_[slot(e, i)];
+      Starts& q = starts_[slot(e)];
       while (q.first < q.end && q.place[q.first % 16] + kMaxList < i) ++q.first;
       if (q.first == q.end) continue;
       const std::size_t s = q.place[q.first % 16];
@@ -456,7 +460,7 @@ class BehindPlanner {
   }
 
   void pushList(std::size_t i, std::size_t d, uint32_t here, uint32_t valueBits) {
-    Starts& q = starts_[slot(d, i)];
+    Starts& q = starts_[slot(d)];
     while (q.first < q.end && q.cost[(q.end - 1) % 16] + uint32_t(i - q.place[(q.end - 1) % 16]) * valueBits >= here) --q.end;
     q.place[q.end % 16] = i;
     q.cost[q.end % 16] = here;
@@ -477,6 +481,7 @@ class BehindPlanner {
   std::vector<uint32_t> cost_;
   std::vector<From> from_;
   std::array<Starts, kStates> starts_;
+  std::size_t shift_ = 0;
 };
 
 // The incrementing words worth trying: the first words of the map and its
