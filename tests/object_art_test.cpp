@@ -500,6 +500,12 @@ TEST_F(ObjectPictureTest, SubObjectsDrawTheSpriteTheirSubtypeSelects) {
   // Frame 1's top-left pixel is colour 1 of the entry's line: line 1, 2, 0.
   const int line[3] = {1, 2, 0};
   for (int id : {0x8C, 0x8D}) {
+    // A frame handed out earlier still reads the same after later subtypes
+    // added theirs.
+    const SpriteFrame* first = objectFrameOf(id, 0);
+    ASSERT_NE(first, nullptr);
+    for (int k = 1; k < 3; ++k) ASSERT_NE(objectFrameOf(id, 2 * k), nullptr);
+    EXPECT_EQ(first->artTile, SubObjectFixture::kArtOfEntry[0]);
     for (int k = 0; k < 3; ++k) {
       levelObjects[0] = {100, 100, id, 2 * k, 0, 0};
       objectCount = 1;

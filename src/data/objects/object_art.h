@@ -17,6 +17,7 @@
 // Every read is checked against the ROM image.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -130,8 +131,9 @@ struct LevelObjectArt {
   // subtype, the mappings and art tile too): the frames the subtypes name,
   // each read once, and each subtype's index into them (-1: no picture, or
   // a damaged frame; -2: that subtype not walked yet, which is done the
-  // first time it is asked for).
-  std::vector<SpriteFrame> frames;
+  // first time it is asked for). A deque: a frame handed out stays where it
+  // is when a later subtype's frame is added.
+  std::deque<SpriteFrame> frames;
   std::vector<int16_t> frameOfSubtype;
   // The same by the entry's flips and subtype (256 * flips + subtype), for
   // an object whose picture the flips choose (-3 in frameOfSubtype, or the
@@ -150,7 +152,8 @@ void resetObjectArt();
 // list stores it), or null when it has none.
 const LevelObjectArt* objectArtOf(int32_t listId);
 // The frame an entry of that id, subtype and flips (entryFlipOf of its y
-// word) draws, or null (also for a subtype whose frame is damaged).
+// word) draws, or null (also for a subtype whose frame is damaged). The
+// frame stays valid until the level's pictures are found again or reset.
 const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips = 0);
 // The picture the rings of a ring list are drawn with ("sonic 2": object
 // 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.
