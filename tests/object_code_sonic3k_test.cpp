@@ -96,6 +96,27 @@ TEST(Sonic3kObjectCodeTest, TheGamesOwnFormsGiveThePictureTheGameShows) {
   EXPECT_FALSE(findObjectArt(g.r.bytes, l, ids[5], 0).found);
 }
 
+TEST(Sonic3kObjectCodeTest, TheZonesCommonObjectsDrawWhatTheirCodeSetsForTheZoneAndSubtype) {
+  Sonic3kRom r = buildSonic3kRom();
+  constexpr uint32_t kZoneObjectsAt = 0x1CA400;
+  ASSERT_TRUE(spaceFree(r.bytes, kZoneObjectsAt, 0x800));
+  const Sonic3kZoneObjects objects =
+      placeSonic3kZoneObjects(r.bytes, kZoneObjectsAt, r.objectCode.mappings, r.objectCode.table);
+  ASSERT_LT(objects.end, kZoneObjectsAt + 0x800);
+  for (const Sonic3kZoneFact& f : objects.facts) {
+    SCOPED_TRACE(testing::Message() << "id " << f.id << " subtype " << f.subtype << " zone " << f.zone << " act "
+                                    << f.act);
+    ObjectCodeLayout l;
+    ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, uint32_t(f.zone), l));
+    l.act = f.act;
+    const ObjectArt a = findObjectArt(r.bytes, l, f.id, f.subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.mappings, f.mappings);
+    EXPECT_EQ(a.artTile, f.artTile);
+    EXPECT_EQ(a.frame, f.frame);
+  }
+}
+
 TEST_F(Sonic3PictureTest, TheLevelShowsSonicAndTailsGameAndKnucklesOwnObjectsAsHisGameShowsThem) {
   const LockOn g;
   open(kGameSonic3k, g.r.bytes, g.state(1));

@@ -34,9 +34,14 @@ constexpr uint32_t kSonic3CompetitionFlag = 0xFFD8;  // "sonic 3" alone keeps it
 // that only Knuckles' game shows as Knuckles' game does.
 // The bytes of the slots of video memory some objects take (the first
 // free slot of its kind is the one an object takes): none taken yet.
+// A level played from its start has passed no star post yet
+// (Last_star_post_hit 0), and is not in debug placement mode.
 constexpr uint32_t kPlayerMode = 0xFF08, kPlayer1Character = 0xB038, kReverseGravity = 0xF7C6,
-                   kSonicKnucklesAlone = 0xFFAE, kSlottedObjectBits = 0xFA9A;
-constexpr std::array<ObjectCodeLayout::RamFact, 8> kSonicAndTails = {
+                   kSonicKnucklesAlone = 0xFFAE, kSlottedObjectBits = 0xFA9A, kLastStarPostHit = 0xFE2A,
+                   kDebugPlacementMode = 0xFE08;
+// respawn_addr: the address of the object's entry in the respawn table.
+constexpr int kSonic3RespawnField = 0x48;
+constexpr std::array<ObjectCodeLayout::RamFact, 10> kSonicAndTails = {
     {{kPlayerMode, 2, 0},
      {kPlayer1Character, 1, 0},
      {kReverseGravity, 1, 0},
@@ -44,9 +49,11 @@ constexpr std::array<ObjectCodeLayout::RamFact, 8> kSonicAndTails = {
      {kSlottedObjectBits, 2, 0},
      {kSlottedObjectBits + 2, 2, 0},
      {kSlottedObjectBits + 4, 2, 0},
-     {kSlottedObjectBits + 6, 2, 0}}};
-constexpr std::array<ObjectCodeLayout::RamFact, 8> kKnuckles = [] {
-  std::array<ObjectCodeLayout::RamFact, 8> facts = kSonicAndTails;
+     {kSlottedObjectBits + 6, 2, 0},
+     {kLastStarPostHit, 1, 0},
+     {kDebugPlacementMode, 2, 0}}};
+constexpr std::array<ObjectCodeLayout::RamFact, 10> kKnuckles = [] {
+  std::array<ObjectCodeLayout::RamFact, 10> facts = kSonicAndTails;
   facts[0].value = 3;  // Knuckles alone
   facts[1].value = 2;  // player 1 is Knuckles
   return facts;
@@ -238,6 +245,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
            0x20,
            0x7F,
            kSonicAndTails};
+      l.respawnField = kSonic3RespawnField;
       return true;
     }
     default:

@@ -51,17 +51,23 @@ struct ObjectCodeLayout {
   // Other bytes and words (low word of the address) whose value the level's
   // start fixes in the game the editor assumes ("sonic 3" and "sonic 3k":
   // the player mode and player 1's character, Sonic and Tails, the
-  // reverse gravity flag, off, and the slots of video memory that objects
-  // take, all free); entries of size 0 are none.
+  // reverse gravity flag, off, the slots of video memory that objects
+  // take, all free, the last star post passed, none, and the debug
+  // placement mode, off); entries of size 0 are none.
   struct RamFact {
     uint32_t at = 0;
     int size = 0;
     uint32_t value = 0;
   };
-  std::array<RamFact, 8> ramFacts{};
+  std::array<RamFact, 10> ramFacts{};
   // The status field, whose low bits the object loader sets to the entry's
   // flips as it does the render flags' (-1: not followed).
   int statusField = -1;
+  // The field that holds the address of the object's entry in the respawn
+  // table (-1: none), which at the level's start holds only the bit the
+  // object loader sets (bit 7, loaded): "sonic 3" and "sonic 3k"'s
+  // respawn_addr.
+  int respawnField = -1;
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two

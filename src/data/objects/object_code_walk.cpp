@@ -30,7 +30,8 @@
 // table of tables; (an)+ and d8(an,dn) read it), the object
 // itself (movea.l a0,an or lea (a0),an: its writes are the object's), or a
 // word of the console's memory a lea names (its reads are the level's
-// facts there).
+// facts there), or the object's entry in the respawn table (movea.w
+// respawn_addr(a0),an: at the level's start it holds only the loaded bit).
 // Registers a movem saves on the stack come back with their values, and so
 // does a value a move pushes (move.w d1,-(sp)) when a move pops it. Reads
 // of the image are the image's bytes; reads of the console's memory other
@@ -192,9 +193,10 @@ int condition(int cc, const Flags& f) {
 
 // Where a1 (or a2 to a6) points.
 struct A1 {
-  enum Kind : uint8_t { unknown, image, object, ram } kind = unknown;
-  int64_t at = 0;  // the address in the image, the offset in the object, or the
-                   // low word of an address of the console's memory
+  enum Kind : uint8_t { unknown, image, object, ram, respawn } kind = unknown;
+  int64_t at = 0;  // the address in the image, the offset in the object, the
+                   // low word of an address of the console's memory, or the
+                   // offset from the object's respawn entry
 };
 
 struct Noted {
@@ -239,7 +241,7 @@ struct Outcome {
 // One operand: a register, a field of the object, a place in the image, or
 // something the walk does not follow.
 struct Operand {
-  enum Kind : uint8_t { none, data, address, field, image, ram, immediate, elsewhere } kind = none;
+  enum Kind : uint8_t { none, data, address, field, image, ram, respawn, immediate, elsewhere } kind = none;
   int reg = 0;
   int64_t at = 0;  // field offset, image address or memory address
   Value value;     // an immediate
@@ -413,6 +415,8 @@ class Walk {
           o = operandOf(Operand::image, reg, r->at + offset);
         } else if (r && r->kind == A1::ram) {
           o = operandOf(Operand::ram, reg, (r->at + offset) & 0xFFFF);
+        } else if (r && r->kind == A1::respawn) {
+          o = operandOf(Operand::respawn, reg, r->at + offset);
         } else {
           o = operandOf(Operand::elsewhere, reg);
         }
@@ -527,6 +531,7 @@ class Walk {
         break;
       }
       case Operand::ram: v = ramRead(o.at, size); return true;
+      case Operand::respawn: v = o.at == 0 && size == 1 ? Value::of(0x80) : Value{}; break;
       case Operand::immediate: v = o.value; return true;
       default: v = {}; break;
     }
@@ -1035,9 +1040,12 @@ class Walk {
           p.a1 = {A1::image, v.bits & 0xFFFFFF};  // a table, or a long of a table of them
         else
           p.a1 = {};
-      } else if (A1* r = p.an(dstReg)) {  // a2 to a6: a table, the object, or not known
+      } else if (A1* r = p.an(dstReg)) {  // a2 to a6: a table, the object, its respawn entry, or not known
         if (srcMode == 1 && srcReg == 0 && size == 4)
           *r = {A1::object, 0};
+        else if (src.kind == Operand::field && src.reg == 0 && size == 2 && l_.respawnField >= 0 &&
+                 src.at == l_.respawnField)
+          *r = {A1::respawn, 0};
         else
           *r = (src.kind == Operand::immediate || src.kind == Operand::image || src.kind == Operand::data) &&
                        size == 4 && v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1)
