@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t kFormsAt = 0x1CA000;         // space the lock-on fixture leaves free
 constexpr uint32_t kMovedTable = 0x1CB000, kLoaderAt = 0x1CBC00;
+constexpr uint32_t kSonicKnucklesTable = 0x952A2;  // where the lock-on fixture keeps it
 // "sonic 3" alone: its table, code and loader where its fixture leaves room.
 constexpr uint32_t kSonic3Table = 0x1EF000, kSonic3Code = 0x1F0000, kSonic3Loader = 0x1EEF00;
 
@@ -101,7 +102,7 @@ TEST(Sonic3kObjectCodeTest, TheZonesCommonObjectsDrawWhatTheirCodeSetsForTheZone
   constexpr uint32_t kZoneObjectsAt = 0x1CA400;
   ASSERT_TRUE(spaceFree(r.bytes, kZoneObjectsAt, 0x800));
   const Sonic3kZoneObjects objects =
-      placeSonic3kZoneObjects(r.bytes, kZoneObjectsAt, r.objectCode.mappings, r.objectCode.table);
+      placeSonic3kZoneObjects(r.bytes, kZoneObjectsAt, r.objectCode.mappings, r.objectCode.table, kSonicKnucklesTable);
   ASSERT_LT(objects.end, kZoneObjectsAt + 0x800);
   for (const Sonic3kZoneFact& f : objects.facts) {
     SCOPED_TRACE(testing::Message() << "id " << f.id << " subtype " << f.subtype << " zone " << f.zone << " act "
@@ -163,7 +164,7 @@ TEST_F(Sonic3PictureTest, TheLockOnTakesTheTableItsLoaderNamesForTheZone) {
   const uint32_t old = g.r.objectCode.table;
   std::copy_n(rom.begin() + old, 0x400, rom.begin() + kMovedTable);
   std::fill_n(rom.begin() + old, 0x400, 0);
-  placeSonic3kObjectLoader(rom, kLoaderAt, kMovedTable, 0x952A2);
+  placeSonic3kObjectLoader(rom, kLoaderAt, kMovedTable, kSonicKnucklesTable);
   open(kGameSonic3k, rom, g.state(1));
   const SpriteFrame* frame = objectFrameOf(Sonic3kFormFixture::kIds[4], 0);
   ASSERT_NE(frame, nullptr);
