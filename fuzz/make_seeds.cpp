@@ -103,7 +103,7 @@ void objectArtSeeds() {
   Bytes image(0x400, 0);
   const fixtures::ObjectCodeFixture code = fixtures::placeObjectCodeAt(image, fixtures::Game::sonic2, 0, 0x400);
   const uint32_t at = (uint32_t(image.size()) + 1) & ~1u;
-  image.resize(at + 0x400, 0);
+  image.resize(at + 0x600, 0);
   fixtures::placeSonic2Objects(image, at, code.mappings, 0);
   Bytes b{1, 0, 0, 0, 0, 0x04, 0, 0x04, 0};
   b.insert(b.end(), image.begin(), image.end());

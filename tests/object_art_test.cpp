@@ -846,9 +846,9 @@ struct Sonic2ObjectsRom {
 Sonic2ObjectsRom sonic2WithItsObjects() {
   const GameRom& g = allGames()[1];
   Sonic2ObjectsRom r{g.rom, {}};
-  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x400; ++at) EXPECT_EQ(r.rom[at], 0) << "space taken";
+  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x600; ++at) EXPECT_EQ(r.rom[at], 0) << "space taken";
   r.objects = placeSonic2Objects(r.rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
-  EXPECT_LT(r.objects.end, kSonic2ObjectsAt + 0x400);
+  EXPECT_LT(r.objects.end, kSonic2ObjectsAt + 0x600);
   return r;
 }
 
@@ -869,6 +869,17 @@ TEST(ObjectCodeWalkTest, Sonic2ObjectsGiveThePictureTheirOwnCodeSets) {
   }
   // Each computes with its subtype: walked per subtype.
   for (int id : Sonic2ObjectFixture::kIds) EXPECT_TRUE(findObjectArt(r.rom, l, id).bySubtype) << id;
+  // The seesaw's frame is its entry's flip across: each entry's flips
+  // walked on their own; nobody stands on it yet, so its main routine
+  // leaves the frame.
+  EXPECT_TRUE(findObjectArt(r.rom, l, 0x14, 1).byFlips);
+  for (int flips = 0; flips < 4; ++flips) {
+    const ObjectArt seesaw = findObjectArt(r.rom, l, 0x14, 1, flips);
+    ASSERT_TRUE(seesaw.found) << flips;
+    EXPECT_FALSE(seesaw.byFlips);
+    EXPECT_EQ(seesaw.frame, flips & 1 ? 2 : 0) << flips;
+    EXPECT_EQ(seesaw.artTile, 0x4200);
+  }
   // Aquatic ruin's platforms take their other mappings.
   l.zone = 0x0F;
   const ObjectArt ruin = findObjectArt(r.rom, l, 0x18, 0x10);
@@ -895,6 +906,8 @@ TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCo
       {0x18, 0x10, {88, 84, 0, 33}},
       // The bridge stake of subtype 1: frame 1 in line 2.
       {0x1C, 1, {88, 84, 0, 33}},
+      // An unflipped seesaw: frame 0's 2 x 2 piece at (-8, -8), line 2.
+      {0x14, 1, {92, 92, 0, 33}},
   };
   for (const Case& c : cases) {
     levelObjects[0] = {100, 100, c.id, c.subtype, 0, 0};
@@ -902,6 +915,14 @@ TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCo
     drawPass(0);
     EXPECT_EQ(pixel(c.probe.x, c.probe.y), c.probe.colour) << std::hex << c.id << " subtype " << c.subtype;
   }
+  // The seesaw flipped across (bit 13 of the entry's y word): frame 2's
+  // 1 x 4 piece, mirrored, leaves frame 0's corner empty.
+  levelObjects[0] = {100, 100 | 0x2000, 0x14, 1, 0, 0};
+  const SpriteFrame* flipped = objectFrameOf(0x14, 1, 1);
+  ASSERT_NE(flipped, nullptr);
+  EXPECT_EQ(flipped->number, 2);
+  drawPass(0);
+  EXPECT_EQ(pixel(92, 92), 0);
 }
 
 TEST_F(ObjectPictureTest, ObjectsTheGameNeverDrawsKeepTheirMarkerWhateverTheirCodeSets) {

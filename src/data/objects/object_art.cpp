@@ -226,6 +226,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       return true;
     case kGameSonic2:
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
+      l.statusField = 0x22;
       return true;
     case kGameSonic3:
     case kGameSonic3k: {

@@ -78,8 +78,9 @@
 // makes itself the first of a list of platforms it reads from the image),
 // runs as that subtype from the next frame: its picture is that subtype's.
 //
-// Where the layout names the status field ("sonic 1"), the entry's flips
-// are in it and in the render flags: a walk given them knows them, and a
+// Where the layout names the status field ("sonic 1" and "sonic 2"), the
+// entry's flips are in it and in the render flags, its other bits clear (no
+// player stands on the object yet): a walk given them knows them, and a
 // walk not given them whose ways part on a test of one and end with other
 // pictures or frames says so, and each entry's flips are walked on their
 // own (a seesaw's frame is the other slope's where it is flipped across).
@@ -267,7 +268,9 @@ class Walk {
     start.frame = {true, Value::of(0)};
     const uint32_t flipsKnown = flips_ >= 0 ? 3u : 0u, flipBits = flips_ >= 0 ? uint32_t(flips_ & 3) : 0u;
     start.render = {true, Value{flipBits, 0xFFFFFFFCu | flipsKnown, false}};
-    start.status = {true, Value{flipBits, flipsKnown, false}};
+    // The loader writes the whole status byte: above the flips, nothing is
+    // set yet (no player stands on the object).
+    start.status = {true, Value{flipBits, 0xFCu | flipsKnown, false}};
     start.anim = {true, Value::of(0)};
     start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
     pending_.push_back(std::move(start));
