@@ -1,4 +1,5 @@
-// Any bytes, cut to whole tiles, packed in Nemesis and unpacked again.
+// Any bytes, cut to whole tiles, packed in Nemesis and unpacked again, also
+// with other data after the stream.
 #include <span>
 
 #include "codec_fuzz.h"
@@ -11,6 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!packed.empty()) std::abort();
     return 0;
   }
-  fuzz::checkRoundTrip(input, packed, [](std::span<const uint8_t> in, std::span<uint8_t> out) { return nemesisDecodeBytes(in, out); });
+  auto unpack = [](std::span<const uint8_t> in, std::span<uint8_t> out) { return nemesisDecodeBytes(in, out); };
+  fuzz::checkRoundTrip(input, packed, unpack);
+  // Past the stream the unpacker reads the next data's bits (ones here):
+  // the stream unpacks the same and ends where it did.
+  std::vector<uint8_t> followed = packed;
+  followed.insert(followed.end(), 4, 0xFF);
+  std::vector<uint8_t> out(input.size());
+  const NemesisResult r = unpack(followed, out);
+  if (r.damaged() || r.consumed != packed.size() || out != input) std::abort();
   return 0;
 }

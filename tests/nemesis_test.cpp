@@ -185,18 +185,33 @@ TEST(NemesisEncode, StreamsUnpackAlikeWhateverDataFollowsThem) {
   // stream in the image): no stream may end where they could turn its last
   // code into the escape or another code. Few colours at random make many
   // symbols and streams that end on any of them.
+  std::vector<Bytes> arts;
   for (uint32_t seed = 0; seed < 300; ++seed) {
     fixtures::Rng rng(seed);
     Bytes art(32 * (1 + seed % 40));
     const int colours = 2 + int(seed % 7);
     for (uint8_t& b : art) b = uint8_t(rng.below(colours) << 4 | rng.below(colours));
+    arts.push_back(art);
+  }
+  // Three tiles whose best stream would end on the top code but for a
+  // symbol past the last pixel, which the unpacker never reads.
+  arts.push_back(hexBytes(
+      "ef 48 b5 30 ef 48 b5 30 ef 48 b5 30 ef 28 b5 30 ef 48 b5 30 ef 48 b5 30 ef 48 b5 30 e0 48 b5 30 "
+      "e0 48 b5 30 e0 48 b5 30 60 48 b5 30 60 48 b5 29 33 b5 60 60 30 48 48 45 33 60 48 45 33 60 48 30 "
+      "b5 48 ef b5 ef 48 30 ef 48 b5 30 80 7a 4e 00 90 61 00 00 ef 48 b5 30 ef 48 b5 30 e0 48 b5 30 e0"));
+  for (std::size_t seed = 0; seed < arts.size(); ++seed) {
+    const Bytes& art = arts[seed];
     const Bytes packed = nemesisEncodeBytes(art);
+    ASSERT_FALSE(packed.empty()) << seed;
     for (const uint8_t after : {0xFF, 0xFC, 0x55, 0x00}) {
       Bytes followed = packed;
       followed.insert(followed.end(), 4, after);
       Bytes out;
-      ASSERT_FALSE(decode(followed, out).damaged()) << seed << " " << int(after);
+      const NemesisResult r = decode(followed, out);
+      ASSERT_FALSE(r.damaged()) << seed << " " << int(after);
       ASSERT_EQ(out, art) << seed << " " << int(after);
+      // The stream ends where its last symbol does: nothing after it is left unread.
+      ASSERT_EQ(r.consumed, packed.size()) << seed << " " << int(after);
     }
   }
 }

@@ -190,13 +190,18 @@ class Splitter {
     }
     const Run& last = runs_.back();
     const RunPlan r = lastPlan(tables_[last.value], last.length, lastEntry);
-    const uint32_t c = tables_[last.value].cost(r.entry, r.length, r.exit);
+    const uint32_t c = tables_[last.value].cost(r);
     if (c >= kInfinite) return kInfinite;
     walk(last.value, r, 1, counts, nullptr);
     return total + c;
   }
 
  private:
+  struct RunPlan {
+    uint8_t entry, exit;
+    uint32_t length;
+    bool none = false;  // no split of the run works
+  };
   // What a value's table is made from.
   struct TableKey {
     std::array<uint32_t, kMaxLength + 1> cost{};  // per count of pixels
@@ -214,10 +219,7 @@ class Splitter {
     std::vector<uint64_t> runs;  // per length and states, the runs split so
     std::size_t at(int entry, std::size_t k, int state) const { return (std::size_t(entry) * size + k) * 2 + std::size_t(state); }
     uint32_t cost(int entry, std::size_t k, int state) const { return best[at(entry, k, state)]; }
-  };
-  struct RunPlan {
-    uint8_t entry, exit;
-    uint32_t length;
+    uint32_t cost(const RunPlan& r) const { return r.none ? kInfinite : cost(r.entry, r.length, r.exit); }
   };
   // A kind of run followed by a kind of run, and how often the runs show it.
   struct Pair {
@@ -319,10 +321,17 @@ class Splitter {
   // code's prefix with the bits after it, and past the stream they are not
   // the packer's (the games' unpacker reads on into whatever data follows
   // it), so they could read as the escape or a code under the top code.
+  // Nor does it end on a symbol wholly past the last pixel, which the
+  // unpacker would never read: the stream ends where its last symbol does.
   static RunPlan lastPlan(const Table& t, uint32_t length, int entry) {
-    RunPlan best = {uint8_t(entry), 0, length};
-    for (uint32_t k = length; k < length + kMaxLength && k < t.size; ++k)
-      if (t.cost(entry, k, 0) < t.cost(entry, best.length, 0)) best = {uint8_t(entry), 0, k};
+    RunPlan best = {uint8_t(entry), 0, length, true};
+    uint32_t bestCost = kInfinite;
+    for (uint32_t k = length; k < length + kMaxLength && k < t.size; ++k) {
+      const uint32_t c = t.cost(entry, k, 0);
+      if (c >= bestCost || k - (t.choice[t.at(entry, k, 0)] & 15u) >= length) continue;
+      best = {uint8_t(entry), 0, k, false};
+      bestCost = c;
+    }
     return best;
   }
 
@@ -333,7 +342,7 @@ class Splitter {
     uint32_t c[2];
     for (int exit = 0; exit < 2; ++exit) {
       const RunPlan next = nextLast ? lastPlan(b, nextLength, exit) : RunPlan{uint8_t(exit), 0, nextLength};
-      c[exit] = a.cost(0, length, exit) + b.cost(exit, next.length, next.exit);
+      c[exit] = std::min(a.cost(0, length, exit) + b.cost(next), kInfinite);
     }
     if (std::min(c[0], c[1]) >= kInfinite) return -1;
     return c[1] < c[0] ? 1 : 0;
@@ -356,7 +365,7 @@ class Splitter {
         if (exit < 0) return kInfinite;
         r.exit = uint8_t(exit);
       }
-      const uint32_t c = t.cost(r.entry, r.length, r.exit);
+      const uint32_t c = t.cost(r);
       if (c >= kInfinite) return kInfinite;
       total += c;
       walk(run.value, r, 1, counts, &out);
