@@ -431,7 +431,7 @@ class BehindPlanner {
   static constexpr std::size_t kStates = kBehind + 1;
   struct From {
     Step step{Op::list, 0};
-    std::size_t behind = 0;  // the state the step left
+    uint8_t behind = 0;  // the state the step left
   };
 
   // Lists, as in `Planner`, but a list from s in state d ends at i in
@@ -470,7 +470,7 @@ class BehindPlanner {
   void relax(std::size_t to, std::size_t behind, uint32_t c, Step step, std::size_t left) {
     if (c < cost_[to * kStates + behind]) {
       cost_[to * kStates + behind] = c;
-      from_[to * kStates + behind] = {step, left};
+      from_[to * kStates + behind] = {step, uint8_t(left)};
     }
   }
 
