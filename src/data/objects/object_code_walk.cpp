@@ -54,7 +54,8 @@
 // its entry points, or its slotted set-up, which reads a count of slots
 // from the table first) or by moving a value into the mappings, art tile or
 // frame field (a shared set-up with its values in registers or its own
-// immediates), and when it is "sonic 2"'s sub-object set-up, known by its
+// immediates, also after other moves of immediates into the object's
+// fields, and through a register that points at the object), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
 // with the same checks as before); any other routine is stepped over, as
 // if it changed none of the fields the walk notes, but any register and
@@ -664,23 +665,36 @@ class Walk {
   }
 
   // Whether a routine starting at `at` sets the object up: its first
-  // instruction moves a value from a1's table into a field, or any value
-  // into the mappings, art tile or frame field.
+  // instruction moves a value from a1's table into a field, or it moves any
+  // value into the mappings, art tile or frame field, or it is one of the
+  // moves of immediates into the object's fields the routine starts with.
+  // The object's fields are d16(a0) and those of a register that points at
+  // the object (movea.l a0,a1 before a shared set-up through a1).
   bool setsUp(const Path& p, int64_t at) const {
-    uint32_t op = 0;
-    if (!word(at, op)) return false;
     if (slottedSetUp(p, at)) return true;
-    const int size = sizeOfMove(op);
-    if (!size || ((op >> 6) & 7) != 5 || ((op >> 9) & 7) != 0) return false;  // move to d16(a0)
-    const int srcMode = (op >> 3) & 7, srcReg = op & 7;
-    if ((srcMode == 3 || srcMode == 2) && srcReg == 1) return p.a1.kind == A1::image;
-    int64_t ext = at + 2;
-    if (srcMode == 5 || srcMode == 6 || (srcMode == 7 && srcReg != 4)) ext += srcMode == 7 && srcReg == 1 ? 4 : 2;
-    if (srcMode == 7 && srcReg == 4) ext += size == 4 ? 4 : 2;
-    uint32_t field = 0;
-    if (!word(ext, field)) return false;
-    const int f = int16_t(field);
-    return (f == l_.mappingsField && size == 4) || (f == l_.artField && size == 2) || (f == l_.frameField && size == 1);
+    constexpr int kMostLeadingMoves = 8;
+    for (int k = 0; k < kMostLeadingMoves; ++k) {
+      uint32_t op = 0;
+      if (!word(at, op)) return false;
+      const int size = sizeOfMove(op);
+      const int dstReg = (op >> 9) & 7;
+      const A1* dst = p.an(dstReg);
+      const bool toObject = dstReg == 0 || (dst && dst->kind == A1::object && dst->at == 0);
+      if (!size || ((op >> 6) & 7) != 5 || !toObject) return false;  // move to d16 of the object
+      const int srcMode = (op >> 3) & 7, srcReg = op & 7;
+      if (k == 0 && (srcMode == 3 || srcMode == 2) && srcReg == 1) return p.a1.kind == A1::image;
+      int64_t ext = at + 2;
+      if (srcMode == 5 || srcMode == 6 || (srcMode == 7 && srcReg != 4)) ext += srcMode == 7 && srcReg == 1 ? 4 : 2;
+      if (srcMode == 7 && srcReg == 4) ext += size == 4 ? 4 : 2;
+      uint32_t field = 0;
+      if (!word(ext, field)) return false;
+      const int f = int16_t(field);
+      if ((f == l_.mappingsField && size == 4) || (f == l_.artField && size == 2) || (f == l_.frameField && size == 1))
+        return true;
+      if (srcMode != 7 || srcReg != 4) return false;  // only moves of immediates lead on
+      at = ext + 2;
+    }
+    return false;
   }
 
   // "sonic 3k"'s set-up of an object that takes one of a few slots of
