@@ -764,7 +764,17 @@ TEST_F(ObjectPictureTest, RingListsDrawTheRingObjectsPictureOfSubtypeZeroWhereIt
 }
 
 TEST_F(ObjectPictureTest, KaveltoolSummaryCountsEveryLevelsPlacedObjectsByHowTheyAreShown) {
-  const Sonic1LevelRom r = buildSonic1LevelRom();
+  Sonic1LevelRom r = buildSonic1LevelRom();
+  {
+    // Green hill 1's first entry becomes an elevator maker, which the game
+    // never draws though it draws the elevators of the same id.
+    Thing& t = r.base.objects[0][0].at(0);
+    const uint8_t entry[6] = {uint8_t(t.x >> 8), uint8_t(t.x), uint8_t(t.y >> 8), uint8_t(t.y), t.id, t.subtype};
+    const auto at = std::search(r.base.bytes.begin(), r.base.bytes.end(), std::begin(entry), std::end(entry));
+    ASSERT_NE(at, r.base.bytes.end());
+    at[4] = t.id = 0x59;
+    at[5] = t.subtype = 0x81;
+  }
   writeFile("s1.bin", r.base.bytes);
   ASSERT_EQ(runKaveltool("objects s1.bin --game 'sonic 1 usa' --summary"), 0) << fileText("err.txt");
   const std::string out = fileText("out.txt");
@@ -777,7 +787,7 @@ TEST_F(ObjectPictureTest, KaveltoolSummaryCountsEveryLevelsPlacedObjectsByHowThe
       long levelCounts[4] = {};
       for (const Thing& t : r.base.objects[z][a]) {
         const int id = t.id & 0x7F;
-        const int kind = objectNeverDrawn(kGameSonic1Usa, false, id)                      ? 2
+        const int kind = objectNeverDrawn(kGameSonic1Usa, false, id, t.subtype)           ? 2
                          : r.base.objectCode.ids[id].form == CodeForm::unrecognised ? 3
                                                                                      : 1;
         ++levelCounts[0];

@@ -78,6 +78,17 @@ TEST_F(ObjectNamesTest, ObjectsTheGameNeverDrawsAreKnownPerGameAndTable) {
   EXPECT_FALSE(objectNeverDrawn(kGameSonic1Usa, false, 0x1D));  // the switch draws itself wherever it stands
   EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x68));  // scrap brain's conveyor sets no mappings
   EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x72));  // nor does its teleporter
+  // Star light's elevators draw themselves; from subtype 80 on they only
+  // make elevators.
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic1Usa, false, 0x59));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic1Usa, false, 0x59, 0x7F));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x59, 0x80));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic1Jap, false, 0xD9, 0xFF));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic2, false, 0x59, 0x80));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic1Usa, false, 0x71, 0x00));  // an id never drawn, whatever its subtype
+  EXPECT_TRUE(objectSubtypesNeverDrawn(kGameSonic1Usa, false, 0x59));
+  EXPECT_FALSE(objectSubtypesNeverDrawn(kGameSonic1Usa, false, 0x71));
+  EXPECT_FALSE(objectSubtypesNeverDrawn(kGameSonic1Usa, false, 0x25));
   EXPECT_TRUE(objectNeverDrawn(kGameSonic2, false, 0x03));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic2, false, 0x26));
   for (int id : {0x07, 0x1E, 0x2C, 0x30, 0x66, 0x67, 0x72, 0xD9})  // no mappings, or never displayed at rest

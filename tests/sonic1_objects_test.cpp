@@ -4,6 +4,10 @@
 // subtype of its own, a value pushed on the stack and popped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "data/level/level_objects.h"
 #include "data/level/level_values.h"
 #include "data/objects/object_art.h"
@@ -15,6 +19,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -143,4 +148,46 @@ TEST_F(Sonic1ObjectPictureTest, ASeesawFlippedAcrossStartsOnItsOtherSlope) {
   // piece, mirrored, leaves frame 0's corner empty.
   levelObjects[0].y = 100 | 0x4000;
   EXPECT_EQ(topLeft(0), 0);
+}
+
+TEST_F(Sonic1ObjectPictureTest, ElevatorMakersKeepTheirMarkerAndElevatorsDrawTheirPlatform) {
+  const FormsRom r = withSonic1Forms(0);
+  open(r, 0);
+  show(Sonic1FormFixture::kElevator, 0x10);  // frame 0 in line 2
+  EXPECT_EQ(topLeft(0), 33);
+  ASSERT_NE(objectFrameOf(Sonic1FormFixture::kElevator, 0x7F), nullptr);
+  for (int32_t subtype : {0x80, 0x8A, 0xFF}) {
+    show(Sonic1FormFixture::kElevator, subtype);
+    EXPECT_EQ(objectFrameOf(Sonic1FormFixture::kElevator, subtype), nullptr) << subtype;
+    EXPECT_EQ(topLeft(0), 0) << subtype;
+  }
+  // With the remember bit too.
+  EXPECT_EQ(objectFrameOf(0x80 | Sonic1FormFixture::kElevator, 0x80), nullptr);
+  EXPECT_NE(objectFrameOf(0x80 | Sonic1FormFixture::kElevator, 0x10), nullptr);
+}
+
+TEST_F(Sonic1ObjectPictureTest, KaveltoolSaysElevatorMakersAreInvisible) {
+  FormsRom r = withSonic1Forms(0);
+  // Green hill 1's first two entries become an elevator maker and an
+  // elevator.
+  for (int k = 0; k < 2; ++k) {
+    const Thing& t = r.base.objects[0][0].at(size_t(k));
+    const uint8_t entry[6] = {uint8_t(t.x >> 8), uint8_t(t.x), uint8_t(t.y >> 8), uint8_t(t.y), t.id, t.subtype};
+    const auto at = std::search(r.base.bytes.begin(), r.base.bytes.end(), std::begin(entry), std::end(entry));
+    ASSERT_NE(at, r.base.bytes.end()) << k;
+    at[4] = uint8_t(Sonic1FormFixture::kElevator);
+    at[5] = k == 0 ? 0x81 : 0x10;
+  }
+  writeFile("s1.bin", r.base.bytes);
+  writeFile("s1.gs0", buildSaveState(Game::sonic1, 0, 0, &r.base.levelArt[0]));
+  ASSERT_EQ(runKaveltool("objects s1.bin s1.gs0 --game 'sonic 1 usa'"), 0) << fileText("err.txt");
+  const std::string out = fileText("out.txt");
+  const std::string name = std::string("slz- elevator") + std::string(33 - 13, ' ');
+  EXPECT_NE(out.find("59 81      "), std::string::npos) << out;
+  const size_t maker = out.find("59 81      ");
+  ASSERT_NE(maker, std::string::npos);
+  EXPECT_NE(out.find(name + "invisible\n", maker), std::string::npos) << out;
+  const size_t elevator = out.find("59 10      ");
+  ASSERT_NE(elevator, std::string::npos) << out;
+  EXPECT_EQ(out.compare(out.find(name, elevator) + name.size(), 2, "0x"), 0) << out.substr(elevator, 100);
 }

@@ -139,8 +139,9 @@ const char* objectNameOf(int32_t id, int32_t subtype) {
   }
 }
 
-bool openLevelObjectNeverDrawn(int32_t id) {
-  return objectNeverDrawn(GameType, GameType == kGameSonic3k && sonic3kLevelTakesSonic3Table(currentZone), id);
+bool openLevelObjectNeverDrawn(int32_t id, int32_t subtype) {
+  return objectNeverDrawn(GameType, GameType == kGameSonic3k && sonic3kLevelTakesSonic3Table(currentZone), id,
+                          subtype);
 }
 
 void ObjectName(int32_t id, int32_t subtype) { setNameLine(objectNameOf(id, subtype)); }

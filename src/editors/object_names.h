@@ -24,8 +24,8 @@ const char* sonic3kObjectName(int32_t id, bool sonic3Levels);
 
 // Whether the game never draws the object in a level
 // (data/objects/objects_never_drawn.h) for the open level (GameType,
-// currentZone).
-bool openLevelObjectNeverDrawn(int32_t id);
+// currentZone): an entry of that id and subtype (-1: any subtype).
+bool openLevelObjectNeverDrawn(int32_t id, int32_t subtype = -1);
 
 // The name of an object of the open level's game (GameType, and
 // currentZone for "sonic 3k"): "unknown" in "sonic cd" and with no game.

@@ -78,7 +78,7 @@ std::string pictureOf(EntryKind kind, const LevelObject& e) {
   const LevelObjectArt* art = kind == EntryKind::object ? objectArtOf(e.id) : kind == EntryKind::ring ? ringArt() : nullptr;
   const SpriteFrame* frame = drawnFrameOf(kind, e);
   char text[48];
-  if (kind == EntryKind::object && openLevelObjectNeverDrawn(e.id)) return "invisible";
+  if (kind == EntryKind::object && openLevelObjectNeverDrawn(e.id, e.subtype)) return "invisible";
   if (!art || !frame) return "-        -      -";
   const int shown = art->art.frameFromSubtype && kind == EntryKind::object ? int(e.subtype & 0xFF) : frame->number;
   std::snprintf(text, sizeof text, "0x%06X 0x%04X %02x", unsigned(frame->mappings), unsigned(frame->artTile),
@@ -129,7 +129,7 @@ Coverage coverageOfOpenLevel() {
     if (kind != EntryKind::object) continue;
     const LevelObject& e = levelObjects[i];
     ++c.placed;
-    if (openLevelObjectNeverDrawn(e.id))
+    if (openLevelObjectNeverDrawn(e.id, e.subtype))
       ++c.invisible;
     else if (drawnFrameOf(kind, e))
       ++c.drawn;

@@ -62,6 +62,7 @@ constexpr std::array<ObjectCodeLayout::RamFact, 10> kKnuckles = [] {
 struct ArtCache {
   uint32_t game = 0;  // the GameType the pictures were found for (0: none)
   ObjectCodeLayout layout;
+  bool sonic3Levels = false;  // "sonic 3k" levels that take the Sonic 3 table
   std::array<LevelObjectArt, 256> ids;
 };
 
@@ -307,9 +308,11 @@ void findLevelObjectArt() {
   ArtCache& c = cache();
   c.layout = layout;
   const bool sonic3Levels = GameType == kGameSonic3k && sonic3kLevelTakesSonic3Table(currentZone);
+  c.sonic3Levels = sonic3Levels;
   for (int id = 0; id < 256; ++id) {
     LevelObjectArt& entry = c.ids[size_t(id)];
     if (objectNeverDrawn(GameType, sonic3Levels, id)) continue;  // the marker alone, as the game shows nothing
+    entry.someSubtypesNeverDrawn = objectSubtypesNeverDrawn(GameType, sonic3Levels, id);
     entry.art = findObjectArtAsShown(rom, layout, id, -1);
     if (entry.art.byFlips && !entry.art.bySubtype) {
       entry.frameOfFlips.assign(4 * 256, -2);
@@ -349,6 +352,7 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
   const int id = objectTableIdOf(listId);
   LevelObjectArt& art = cache().ids[size_t(id)];
   if (!art.drawable) return nullptr;
+  if (art.someSubtypesNeverDrawn && objectNeverDrawn(GameType, cache().sonic3Levels, listId, subtype)) return nullptr;
   const bool byFlips = art.art.byFlips && !art.art.bySubtype;
   if (!byFlips && !art.art.frameFromSubtype && !art.art.bySubtype) return art.frame.read ? &art.frame : nullptr;
   int16_t index = byFlips ? -3 : art.frameOfSubtype[size_t(subtype & 0xFF)];

@@ -145,6 +145,9 @@ struct LevelObjectArt {
   // an object whose picture the flips choose (-3 in frameOfSubtype, or the
   // whole object when the walk of any subtype depends on them).
   std::vector<int16_t> frameOfFlips;
+  // Some of the id's subtypes the game never draws (objects_never_drawn.h):
+  // entries of those keep their marker.
+  bool someSubtypesNeverDrawn = false;
 };
 
 // Finds the pictures of every id for the open level (GameType, zone,

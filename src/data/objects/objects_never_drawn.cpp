@@ -27,6 +27,24 @@ constexpr int kSonic3AloneInvisible[] = {0x02, 0x24, 0x28, 0x2D, 0x3E, 0x6A, 0x6
 constexpr int kSonicKnucklesInvisible[] = {0x02, 0x14, 0x24, 0x26, 0x27, 0x28, 0x3A, 0x3B, 0x6A,
                                            0x6B, 0x6D, 0x6E, 0x8B, 0x9E, 0xB1, 0xB3, 0xB5};
 
+// Ids the game draws for some subtypes and not others: an entry of that id
+// whose subtype lies in the range draws nothing. "sonic 1"'s star light
+// elevators (59) of subtype 80 and up only make elevators of subtype 0E
+// from time to time: their first routine leaves the object's own routine by
+// its caller's return address, past the display call, and the maker's
+// routine returns the same way.
+struct SubtypeRange {
+  int id, first, last;
+};
+constexpr SubtypeRange kSonic1InvisibleSubtypes[] = {{0x59, 0x80, 0xFF}};
+
+template <size_t N>
+bool inRange(const SubtypeRange (&ranges)[N], int id, int subtype) {
+  for (const SubtypeRange& r : ranges)
+    if (r.id == id && subtype >= r.first && subtype <= r.last) return true;
+  return false;
+}
+
 template <size_t N>
 bool listed(const int (&ids)[N], int id) {
   for (int listedId : ids)
@@ -36,14 +54,22 @@ bool listed(const int (&ids)[N], int id) {
 
 }  // namespace
 
-bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
+bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id, int32_t subtype) {
   switch (gameType) {
     case kGameSonic1Jap:
-    case kGameSonic1Usa: return listed(kSonic1Invisible, int(id & 0x7F));
+    case kGameSonic1Usa:
+      return listed(kSonic1Invisible, int(id & 0x7F)) ||
+             (subtype >= 0 && inRange(kSonic1InvisibleSubtypes, int(id & 0x7F), int(subtype & 0xFF)));
     case kGameSonic2: return listed(kSonic2Invisible, int(id & 0xFF));
     case kGameSonic3: return listed(kSonic3AloneInvisible, int(id & 0xFF));
     case kGameSonic3k:
       return sonic3Levels ? listed(kSonic3Invisible, int(id & 0xFF)) : listed(kSonicKnucklesInvisible, int(id & 0xFF));
     default: return false;
   }
+}
+
+bool objectSubtypesNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
+  for (int subtype = 0; subtype < 256; ++subtype)
+    if (objectNeverDrawn(gameType, sonic3Levels, id, subtype)) return !objectNeverDrawn(gameType, sonic3Levels, id);
+  return false;
 }
