@@ -68,7 +68,10 @@
 // A call to the sprite animation routine (known by its first instructions,
 // with a1 at the object's scripts) sets the frame the script of the
 // object's animation shows most; ways that ran an animation decide the
-// frame before the others.
+// frame before the others. "sonic 3k"'s routine of scripts that give each
+// frame its own delay (the frame index doubled before the script is read:
+// add.w d1,d1; move.b (a1,d1.w),d0) reads a script of frame and delay
+// pairs.
 //
 // A routine called that takes its return address off the stack (move.l
 // (sp)+: "sonic 3k"'s wait until the object comes on screen) leaves the
@@ -781,11 +784,12 @@ class Walk {
     uint32_t offset = 0;
     if (!word(p.a1.at + 2 * int64_t(anim.bits & 0xFF), offset)) return 0;
     const int64_t script = p.a1.at + int16_t(offset);
+    const bool pairs = readsFramesInPairs(target);
     constexpr int kMostFrames = 32;
     int counts[256] = {}, order[kMostFrames] = {}, seen = 0;
-    for (int k = 1; k <= kMostFrames; ++k) {
+    for (int k = 0; k < kMostFrames; ++k) {
       uint32_t b = 0;
-      if (!read(script + k, 1, b) || (b & 0x80)) break;
+      if (!read(script + (pairs ? 2 * k : k + 1), 1, b) || (b & 0x80)) break;
       const int frame = int(b) & l_.animFrameMask;
       if (counts[frame]++ == 0) order[seen++] = frame;
     }
@@ -796,6 +800,16 @@ class Walk {
     p.frame = {true, Value::of(uint32_t(best))};
     p.animated = true;
     return 1;
+  }
+
+  // Whether the sprite animation routine at `at` reads its scripts as frame
+  // and delay pairs: within its first instructions it doubles the frame
+  // index (add.w d1,d1) just before it reads the frame (move.b (a1,d1.w),d0).
+  bool readsFramesInPairs(int64_t at) const {
+    constexpr int kFirstWords = 24;
+    for (int k = 0; k + 1 < kFirstWords; ++k)
+      if (wordIs(at + 2 * k, 0xD241) && wordIs(at + 2 * k + 2, 0x1031) && wordIs(at + 2 * k + 4, 0x1000)) return true;
+    return false;
   }
 
   static int sizeOfMove(uint32_t op) {
