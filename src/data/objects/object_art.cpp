@@ -248,6 +248,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
            0x7F,
            kSonicAndTails};
       l.respawnField = kSonic3RespawnField;
+      l.statusField = 0x2A;
       return true;
     }
     default:

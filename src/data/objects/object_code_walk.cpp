@@ -82,7 +82,8 @@
 // makes itself the first of a list of platforms it reads from the image),
 // runs as that subtype from the next frame: its picture is that subtype's.
 //
-// Where the layout names the status field ("sonic 1" and "sonic 2"), the
+// Where the layout names the status field (every game's: its object loader
+// copies the flips of the entry's y word into status and render flags), the
 // entry's flips are in it and in the render flags, its other bits clear (no
 // player stands on the object yet): a walk given them knows them, and a
 // walk not given them whose ways part on a test of one and end with other
