@@ -100,10 +100,10 @@ TEST(Sonic3kObjectCodeTest, TheGamesOwnFormsGiveThePictureTheGameShows) {
 TEST(Sonic3kObjectCodeTest, TheZonesCommonObjectsDrawWhatTheirCodeSetsForTheZoneAndSubtype) {
   Sonic3kRom r = buildSonic3kRom();
   constexpr uint32_t kZoneObjectsAt = 0x1CA400;
-  ASSERT_TRUE(spaceFree(r.bytes, kZoneObjectsAt, 0x800));
+  ASSERT_TRUE(spaceFree(r.bytes, kZoneObjectsAt, 0xC00));
   const Sonic3kZoneObjects objects =
       placeSonic3kZoneObjects(r.bytes, kZoneObjectsAt, r.objectCode.mappings, r.objectCode.table, kSonicKnucklesTable);
-  ASSERT_LT(objects.end, kZoneObjectsAt + 0x800);
+  ASSERT_LT(objects.end, kZoneObjectsAt + 0xC00);
   for (const Sonic3kZoneFact& f : objects.facts) {
     SCOPED_TRACE(testing::Message() << "id " << f.id << " subtype " << f.subtype << " zone " << f.zone << " act "
                                     << f.act);

@@ -19,7 +19,7 @@
 //   move, movea, moveq, clr, tst, cmp, cmpi, add, sub, and, or (to and
 //   from data registers and the effective addresses below), addq, subq,
 //   addi, subi, andi, ori, eori, ext, swap, mulu, lsl, lsr, asl, asr,
-//   btst, bset, bclr, bchg, lea, movem, nop
+//   rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, movem, nop
 //   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative and pc-indexed), rts
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
 // abs.w, abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0)
@@ -1040,6 +1040,10 @@ class Walk {
     if (hi == 0) return bitOp(p, op);
     // addq, subq
     if (hi == 5 && ((op >> 6) & 3) != 3) return quickOp(p, op);
+    // Scc (dbcc other than dbf are not followed)
+    if (hi == 5 && ((op >> 6) & 3) == 3 && ((op >> 3) & 7) != 1) return setByCondition(p, op);
+    // neg, not
+    if (((op & 0xFF00) == 0x4400 || (op & 0xFF00) == 0x4600) && ((op >> 6) & 3) != 3) return negateOrInvert(p, op);
     // add, sub, and, or, cmp (with a data register)
     if (hi == 0xD || hi == 0x9 || hi == 0xC || hi == 0x8 || hi == 0xB) return registerOp(p, op);
     // lsl, lsr, asl, asr on a data register
@@ -1457,7 +1461,8 @@ class Walk {
     const bool left = op & 0x0100;
     const int type = (op >> 3) & 3;  // 0 arithmetic, 1 logical
     Value& r = p.d[op & 7];
-    if (type > 1) {  // rotations: not followed
+    if (type == 3) return rotate(p, op, size, left, r);
+    if (type > 1) {  // rotations through the extend bit: not followed
       if (r.subtype) needsSubtype_ = true;
       r = mergeInto(r, Value{}, size);
       p.flags = {};
@@ -1526,6 +1531,94 @@ class Walk {
     if (type == 0 && left) f.known &= uint8_t(~Flags::V);  // asl's overflow is not followed
     p.flags = f;
     p.pc += 2;
+    return 0;
+  }
+
+  // rol, ror on a data register: the known bits go round with the others
+  // (the game's index of zone and act: ror.b #1 of the act into the zone
+  // word's bit 7, then a shift right); the carry is the last bit rotated.
+  int rotate(Path& p, uint32_t op, int size, bool left, Value& r) {
+    int count = ((op >> 9) & 7) ? int((op >> 9) & 7) : 8;
+    if (op & 0x0020) {
+      const Value& c = p.d[(op >> 9) & 7];
+      if (c.subtype || r.subtype) {
+        needsSubtype_ = true;
+        return 1;
+      }
+      if (!c.knownIn(1)) {
+        r = mergeInto(r, Value{}, size);
+        p.flags = {};
+        p.pc += 2;
+        return 0;
+      }
+      count = int(c.bits & 63);
+    }
+    if (r.subtype) {
+      needsSubtype_ = true;
+      return 1;
+    }
+    const int bits = 8 * size, by = count % bits;
+    const uint64_t m = maskOf(size);
+    auto round = [&](uint64_t x) {
+      x &= m;
+      if (by == 0) return x;
+      return (left ? (x << by) | (x >> (bits - by)) : (x >> by) | (x << (bits - by))) & m;
+    };
+    const Value out{uint32_t(round(r.bits)), uint32_t(round(r.known))};
+    r = mergeInto(r, out, size);
+    Flags f = logicFlags(out, size);
+    if (count > 0) {  // the carry: the bit that came round last
+      const uint32_t last = left ? 1u : signOf(size);
+      f.known &= uint8_t(~Flags::C);
+      f.set &= uint8_t(~Flags::C);
+      if (out.known & last) {
+        f.known |= Flags::C;
+        if (out.bits & last) f.set |= Flags::C;
+      }
+    }
+    p.flags = f;
+    p.pc += 2;
+    return 0;
+  }
+
+  // neg, not of a data register or a field: the value's two's complement
+  // or its bits turned over, known where the value is.
+  int negateOrInvert(Path& p, uint32_t op) {
+    const bool invert = (op & 0xFF00) == 0x4600;
+    const int size = sizeOfField(op);
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    if (!size || mode == 1) return 1;
+    uint32_t ext = p.pc + 2;
+    Operand o;
+    if (!operand(p, mode, reg, size, ext, o)) return 1;
+    return modify(p, o, size, mode, ext, [&](const Value& a, Value& out) {
+      if (invert) {
+        out = {~a.bits, a.known};
+        return logicFlags(out, size);
+      }
+      uint32_t result = 0;
+      const Flags f = arithmeticFlags(Value::of(0), a, size, true, result);
+      out = f.known ? Value::of(result) : Value{};
+      return f;
+    });
+  }
+
+  // Scc: a byte of all ones where the condition holds, zero where not, not
+  // known where the condition is not.
+  int setByCondition(Path& p, uint32_t op) {
+    const int cc = int(op >> 8) & 0xF;
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    if (mode == 1) return 1;
+    if (cc >= 2 && p.flags.subtype) {
+      needsSubtype_ = true;
+      return 1;
+    }
+    const int holds = cc == 0 ? 1 : cc == 1 ? 0 : condition(cc, p.flags);
+    uint32_t ext = p.pc + 2;
+    Operand o;
+    if (!operand(p, mode, reg, 1, ext, o) || o.kind == Operand::immediate) return 1;
+    if (!store(p, o, 1, mode, holds < 0 ? Value{} : Value::of(holds ? 0xFF : 0))) return 1;
+    p.pc = ext;
     return 0;
   }
 
