@@ -69,7 +69,9 @@ bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id, int32_t 
 }
 
 bool objectSubtypesNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
-  for (int subtype = 0; subtype < 256; ++subtype)
-    if (objectNeverDrawn(gameType, sonic3Levels, id, subtype)) return !objectNeverDrawn(gameType, sonic3Levels, id);
+  if (gameType != kGameSonic1Jap && gameType != kGameSonic1Usa) return false;
+  if (objectNeverDrawn(gameType, sonic3Levels, id)) return false;
+  for (const SubtypeRange& r : kSonic1InvisibleSubtypes)
+    if (r.id == int(id & 0x7F)) return true;
   return false;
 }
