@@ -898,6 +898,25 @@ TEST(ObjectCodeWalkTest, Sonic2ObjectsGiveThePictureTheirOwnCodeSets) {
   EXPECT_EQ(ruin.frame, 1);
 }
 
+TEST(ObjectCodeWalkTest, MoreSonic2ObjectsGiveThePictureTheirOwnCodeSets) {
+  const GameRom& g = allGames()[1];
+  Bytes rom = g.rom;
+  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x600; ++at) ASSERT_EQ(rom[at], 0) << "space taken";
+  const SubtypeFormFixture more = placeSonic2MoreObjects(rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
+  ASSERT_LT(more.end, kSonic2ObjectsAt + 0x600);
+  ObjectCodeLayout l = layoutOf(g);
+  l.act = 0;
+  for (const SubtypeFact& f : more.facts) {
+    SCOPED_TRACE(testing::Message() << "id " << std::hex << f.id << " subtype " << f.subtype);
+    const ObjectArt a = findObjectArt(rom, l, f.id, f.subtype);
+    ASSERT_EQ(a.found, f.found);
+    if (!f.found) continue;
+    EXPECT_EQ(a.mappings, f.mappings);
+    EXPECT_EQ(a.artTile, f.artTile);
+    EXPECT_EQ(a.frame, f.frame);
+  }
+}
+
 TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCodeSets) {
   const Sonic2ObjectsRom r = sonic2WithItsObjects();
   open(allGames()[1], &r.rom);

@@ -52,6 +52,15 @@ constexpr std::array<ObjectCodeLayout::RamFact, 10> kSonicAndTails = {
      {kSlottedObjectBits + 6, 2, 0},
      {kLastStarPostHit, 1, 0},
      {kDebugPlacementMode, 2, 0}}};
+// "sonic 2": the level's start clears the flags of the buttons and vines
+// (ButtonVine_Trigger, a byte for each of 16 switches, which doors and
+// bridges read by their subtype): none is pressed yet.
+constexpr uint32_t kSonic2SwitchFlags = 0xF7E0;
+constexpr std::array<ObjectCodeLayout::RamFact, 10> kSonic2LevelStart = [] {
+  std::array<ObjectCodeLayout::RamFact, 10> facts{};
+  for (uint32_t k = 0; k < 8; ++k) facts[k] = {kSonic2SwitchFlags + 2 * k, 2, 0};
+  return facts;
+}();
 constexpr std::array<ObjectCodeLayout::RamFact, 10> kKnuckles = [] {
   std::array<ObjectCodeLayout::RamFact, 10> facts = kSonicAndTails;
   facts[0].value = 3;  // Knuckles alone
@@ -228,6 +237,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
     case kGameSonic2:
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
       l.statusField = 0x22;
+      l.ramFacts = kSonic2LevelStart;
       return true;
     case kGameSonic3:
     case kGameSonic3k: {

@@ -29,8 +29,8 @@
 // d8(an,dn) with dn known, movea.l of a known long such as one read from a
 // table of tables; (an)+ and d8(an,dn) read it), the object
 // itself (movea.l a0,an or lea (a0),an: its writes are the object's), or a
-// word of the console's memory a lea names (its reads are the level's
-// facts there), or the object's entry in the respawn table (movea.w
+// word of the console's memory a lea names (its reads, and those of
+// d8(an,dn) with dn known, are the level's facts there), or the object's entry in the respawn table (movea.w
 // respawn_addr(a0),an: at the level's start it holds only the loaded bit).
 // Registers a movem saves on the stack come back with their values, and so
 // does a value a move pushes (move.w d1,-(sp)) when a move pops it. Reads
@@ -439,6 +439,11 @@ class Walk {
           o = operandOf(Operand::image, reg, target);  // an entry of the register's table
           return true;
         }
+        if (const A1* r = p.an(reg); r && r->kind == A1::ram && indexedFrom(p, ext, r->at, target)) {
+          ext += 2;
+          o = operandOf(Operand::ram, reg, target & 0xFFFF);  // a byte of a table in memory
+          return true;
+        }
         ext += 2;
         o = operandOf(Operand::elsewhere, reg);
         o.at = reg == 0 ? -1 : 0;  // an index into the object itself
@@ -770,7 +775,9 @@ class Walk {
   // animation number from the object: moveq #0,d0; move.b anim(a0),d0)
   // with a1 at the object's table of scripts: the frame becomes the one the
   // script of its animation shows most (its first where they tie), read
-  // from the script's bytes up to the first command (a byte of bit 7).
+  // from the script's bytes up to the first command (a byte of bit 7); a
+  // script that ends by going back (0xFE, then a count) shows the frames
+  // it goes back over, where it comes to rest (a door's closing).
   // 1 done, 0 the path ends, -1 not one.
   int animationCall(Path& p, int64_t target) {
     if (l_.animField < 0 || !wordIs(target, 0x7000) || !wordIs(target + 2, 0x1028) ||
@@ -787,13 +794,28 @@ class Walk {
     const int64_t script = p.a1.at + int16_t(offset);
     const bool pairs = readsFramesInPairs(target);
     constexpr int kMostFrames = 32;
-    int counts[256] = {}, order[kMostFrames] = {}, seen = 0;
+    constexpr uint32_t kGoBack = 0xFE;
+    int frames[kMostFrames] = {}, length = 0;
+    uint32_t command = 0;
     for (int k = 0; k < kMostFrames; ++k) {
       uint32_t b = 0;
-      if (!read(script + (pairs ? 2 * k : k + 1), 1, b) || (b & 0x80)) break;
-      const int frame = int(b) & l_.animFrameMask;
-      if (counts[frame]++ == 0) order[seen++] = frame;
+      if (!read(script + (pairs ? 2 * k : k + 1), 1, b)) break;
+      if (b & 0x80) {
+        command = b;
+        break;
+      }
+      frames[length++] = int(b) & l_.animFrameMask;
     }
+    // A script of one byte a frame that ends by going back n frames plays
+    // the frames before once and then those n over and over: the object
+    // shows those.
+    int from = 0;
+    uint32_t back = 0;
+    if (!pairs && command == kGoBack && read(script + 1 + length + 1, 1, back) && back >= 1 && int(back) <= length)
+      from = length - int(back);
+    int counts[256] = {}, order[kMostFrames] = {}, seen = 0;
+    for (int k = from; k < length; ++k)
+      if (counts[frames[k]]++ == 0) order[seen++] = frames[k];
     if (seen == 0) return 0;
     int best = order[0];
     for (int k = 1; k < seen; ++k)
