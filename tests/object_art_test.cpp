@@ -954,6 +954,30 @@ TEST_F(ObjectPictureTest, Sonic2SpringsMonitorsPlatformsAndStakesDrawWhatTheirCo
   EXPECT_EQ(pixel(92, 92), 0);
 }
 
+TEST_F(ObjectPictureTest, Sonic2BridgesDrawTheLogsTheirSubtypeCounts) {
+  const GameRom& g = allGames()[1];
+  Bytes rom = g.rom;
+  placeSonic2MoreObjects(rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
+  open(g, &rom);
+  // Frame 0's 2 x 2 piece at (-8, -8) in line 2 for each log, 16 pixels
+  // apart from x - (subtype / 2) * 16: 12 logs for subtype 12; a bridge of
+  // fewer still makes its first child's 8; more than 16 the two children's
+  // 16.
+  struct Case {
+    int subtype, logs;
+  };
+  for (const Case& c : {Case{12, 12}, Case{4, 8}, Case{8, 8}, Case{16, 16}, Case{20, 16}}) {
+    SCOPED_TRACE(c.subtype);
+    const int first = 200 - (c.subtype / 2) * 16;
+    levelObjects[0] = {200, 100, 0x11, c.subtype, 0, 0};
+    objectCount = 1;
+    drawPass(0);
+    for (int k = 0; k < c.logs; ++k) EXPECT_EQ(pixel(first + 16 * k - 8, 92), 33) << k;
+    EXPECT_EQ(pixel(first - 16 - 8, 92), 0);
+    EXPECT_EQ(pixel(first + 16 * c.logs - 8, 92), 0);
+  }
+}
+
 TEST_F(ObjectPictureTest, ObjectsTheGameNeverDrawsKeepTheirMarkerWhateverTheirCodeSets) {
   const GameRom& g = allGames()[1];
   // Id 0x1E (sonic 2's spin tube, which the game never draws) runs the

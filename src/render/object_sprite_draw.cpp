@@ -28,6 +28,13 @@ constexpr int kSonic1RingSpacing[16][2] = {{0x10, 0},     {0x18, 0},     {0x20, 
                                            {0x20, 0x20},  {-0x10, 0x10}, {-0x18, 0x18}, {-0x20, 0x20},
                                            {0x10, 8},     {0x18, 0x10},  {-0x10, 8},    {-0x18, 0x10}};
 
+// "sonic 2"'s bridge (object 0x11) never displays itself: its logs are
+// the sprites of child objects it makes, 16 pixels apart from x - (subtype
+// / 2) * 16, a first child of 8 logs and a second of the rest (each child
+// holds at most 8), each log the object's frame.
+constexpr int kSonic2BridgeId = 0x11;
+constexpr int kSonic2LogWidth = 0x10, kSonic2LogsPerChild = 8;
+
 struct Window {
   int32_t left, right, top, bottom;
 };
@@ -101,6 +108,13 @@ void drawSonic1RingRow(const Context& c, const SpriteFrame& f, const LevelObject
   for (int k = 0; k < count; ++k) drawFrame(c, f, e.x + k * step[0], (e.y & 0xFFF) + k * step[1], 0, w, plane);
 }
 
+void drawSonic2Bridge(const Context& c, const SpriteFrame& f, const LevelObject& e, const Window& w, int plane) {
+  const int subtype = e.subtype & 0xFF;
+  const int count = std::clamp(subtype, kSonic2LogsPerChild, 2 * kSonic2LogsPerChild);
+  const int32_t first = e.x - (subtype >> 1) * kSonic2LogWidth;
+  for (int k = 0; k < count; ++k) drawFrame(c, f, first + k * kSonic2LogWidth, e.y & 0xFFF, entryFlipOf(e.y), w, plane);
+}
+
 }  // namespace
 
 void DrawObjectSprites(int plane) {
@@ -118,6 +132,10 @@ void DrawObjectSprites(int plane) {
     if (!f) continue;
     if (sonic1 && (e.id & 0x7F) == kSonic1RingId) {
       drawSonic1RingRow(c, *f, e, w, plane & 1);
+      continue;
+    }
+    if (GameType == kGameSonic2 && e.id == kSonic2BridgeId) {
+      drawSonic2Bridge(c, *f, e, w, plane & 1);
       continue;
     }
     drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);
