@@ -20,7 +20,8 @@
 //   from data registers and the effective addresses below), addq, subq,
 //   addi, subi, andi, ori, eori, ext, swap, mulu, lsl, lsr, asl, asr,
 //   rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, movem, nop
-//   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative and pc-indexed), rts
+//   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative, pc-indexed, and
+//   through an address register that holds a place in the image), rts
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
 // abs.w, abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0)
 // its fields (a byte of a field the walk notes, such as the art tile's
@@ -1226,6 +1227,13 @@ class Walk {
     } else if (mode == 7 && reg == 3) {
       if (!indexed(p, ext, target)) return 1;
       ext += 2;
+    } else if (const A1* r = p.an(reg); (mode == 2 || mode == 5) && r && r->kind == A1::image) {
+      // (an), d16(an): a routine of the image an address register holds,
+      // such as one a long of a table by the subtype named
+      uint32_t w = 0;
+      if (mode == 5 && !word(ext, w)) return 1;
+      target = r->at + (mode == 5 ? int16_t(w) : 0);
+      ext += mode == 5 ? 2 : 0;
     } else {
       return 1;
     }
