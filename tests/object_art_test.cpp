@@ -901,9 +901,9 @@ TEST(ObjectCodeWalkTest, Sonic2ObjectsGiveThePictureTheirOwnCodeSets) {
 TEST(ObjectCodeWalkTest, MoreSonic2ObjectsGiveThePictureTheirOwnCodeSets) {
   const GameRom& g = allGames()[1];
   Bytes rom = g.rom;
-  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x600; ++at) ASSERT_EQ(rom[at], 0) << "space taken";
+  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x800; ++at) ASSERT_EQ(rom[at], 0) << "space taken";
   const SubtypeFormFixture more = placeSonic2MoreObjects(rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
-  ASSERT_LT(more.end, kSonic2ObjectsAt + 0x600);
+  ASSERT_LT(more.end, kSonic2ObjectsAt + 0x800);
   ObjectCodeLayout l = layoutOf(g);
   l.act = 0;
   for (const SubtypeFact& f : more.facts) {
@@ -914,6 +914,15 @@ TEST(ObjectCodeWalkTest, MoreSonic2ObjectsGiveThePictureTheirOwnCodeSets) {
     EXPECT_EQ(a.mappings, f.mappings);
     EXPECT_EQ(a.artTile, f.artTile);
     EXPECT_EQ(a.frame, f.frame);
+  }
+  // Mystic cave's crate: the other mappings and art tile, frame 0.
+  l.zone = 0x0B;
+  for (int subtype : {0x00, 0x18}) {
+    const ObjectArt crate = findObjectArt(rom, l, 0x6A, subtype);
+    ASSERT_TRUE(crate.found) << subtype;
+    EXPECT_EQ(crate.mappings, g.code.mappings + 2);
+    EXPECT_EQ(crate.artTile, 0x6200);
+    EXPECT_EQ(crate.frame, 0);
   }
 }
 
