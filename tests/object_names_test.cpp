@@ -91,7 +91,7 @@ TEST_F(ObjectNamesTest, ObjectsTheGameNeverDrawsAreKnownPerGameAndTable) {
   EXPECT_FALSE(objectSubtypesNeverDrawn(kGameSonic1Usa, false, 0x25));
   EXPECT_TRUE(objectNeverDrawn(kGameSonic2, false, 0x03));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic2, false, 0x26));
-  for (int id : {0x07, 0x1E, 0x2C, 0x30, 0x66, 0x67, 0x72, 0xD9})  // no mappings, or never displayed at rest
+  for (int id : {0x07, 0x1E, 0x2C, 0x30, 0x66, 0x67, 0x72, 0xBD, 0xD9})  // no mappings, or never displayed at rest
     EXPECT_TRUE(objectNeverDrawn(kGameSonic2, false, id)) << id;
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x02));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x26));  // object 26 in the Sonic 3 levels

@@ -10,13 +10,14 @@ namespace {
 // sounds and invisible walls. Their markers stay in the editor.
 constexpr int kSonic1Invisible[] = {0x03, 0x13, 0x49, 0x4C, 0x54, 0x68, 0x71, 0x72, 0x7D};
 // "sonic 2": also the oil's surface (07), the spin tubes (1E), the rising
-// lava of the earthquake (30), the conveyor belts (72) and wing fortress'
-// invisible handles (D9), whose code never sets mappings, and the leaf
+// lava of the earthquake (30), the conveyor belts (72), wing fortress'
+// spawner of rising and sinking platforms (BD), which only makes them, and
+// its invisible handles (D9), whose code never sets mappings, and the leaf
 // spawner (2C), the lava marker (31) and metropolis' spring walls (66),
 // whose code sets mappings but never displays them, and metropolis' spin
 // tubes (67), which show their flash only while a player is inside.
 constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x2C, 0x30, 0x31, 0x66,
-                                    0x67, 0x72, 0x74, 0x84, 0x8B, 0xD9};
+                                    0x67, 0x72, 0x74, 0x84, 0x8B, 0xBD, 0xD9};
 // In the Sonic 3 zones also the falling logs' spawner of angel island (2d),
 // which only makes the logs, and hydrocity's conveyor belt (3e), which only
 // carries the players along the belt the level's art draws.
