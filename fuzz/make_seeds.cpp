@@ -12,6 +12,7 @@
 #include "codecs/szdd.h"
 #include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
+#include "fixtures/object_code_sonic3k.h"
 #include "fixtures/pictures.h"
 #include "gfx/png_file.h"
 #include "fixtures/sounds.h"
@@ -111,6 +112,15 @@ void objectArtSeeds() {
   Bytes b{1, 0, 0, 0, 0, 0x04, 0, 0x04, 0};
   b.insert(b.end(), image.begin(), image.end());
   seed("object_art_fuzz", "code1-own", b);
+  // "sonic 3k"'s zones' own objects after its table's forms, in both halves
+  // of its table (the one table here).
+  Bytes image3(0x400, 0);
+  const fixtures::ObjectCodeFixture code3 = fixtures::placeObjectCodeAt(image3, fixtures::Game::sonic3k, 0, 0x400);
+  const uint32_t at3 = (uint32_t(image3.size()) + 1) & ~1u;
+  image3.resize(fixtures::placeSonic3kZoneObjects(image3, at3, code3.mappings, 0, 0).end, 0);
+  Bytes b3{2, 1, 0, 0, 0, 0x04, 0, 0x04, 0};
+  b3.insert(b3.end(), image3.begin(), image3.end());
+  seed("object_art_fuzz", "code2-own", b3);
 }
 
 }  // namespace
