@@ -34,7 +34,9 @@
 // d8(an,dn) with dn known, are the level's facts there), or the object's entry in the respawn table (movea.w
 // respawn_addr(a0),an: at the level's start it holds only the loaded bit).
 // Registers a movem saves on the stack come back with their values, and so
-// does a value a move pushes (move.w d1,-(sp)) when a move pops it. Reads
+// does a value a move pushes (move.w d1,-(sp)) when a move pops it (a pop
+// of another size takes the bytes the 68000 left there: a byte pushed is
+// the high half of its word, a long's high word is on top). Reads
 // of the image are the image's bytes; reads of the console's memory other
 // than the level's facts above are not known.
 //
@@ -227,7 +229,13 @@ struct Path {
     A1 a1;
   };
   std::vector<Saved> saved;
-  std::vector<Value> pushed;  // values a move put on the stack (-(sp)), the last pushed last
+  // Values a move put on the stack (-(sp)), the last pushed last, with the
+  // size of the move.
+  struct Pushed {
+    Value v;
+    int size = 0;
+  };
+  std::vector<Pushed> pushed;
   Noted mappings, art, frame, routine, render, anim;
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
@@ -1085,10 +1093,7 @@ class Walk {
     if (!load(p, src, size, srcMode, v)) return 1;
     // A value the code pushed with a move comes back with its pop.
     const bool popped = srcMode == 3 && srcReg == 7 && !p.pushed.empty();
-    if (popped) {
-      v = p.pushed.back();
-      p.pushed.pop_back();
-    }
+    if (popped) v = pop(p, size);
     if (dstMode == 1) {  // movea
       if (dstReg == 0) return 1;
       if (dstReg == 1) {
@@ -1116,7 +1121,7 @@ class Walk {
     }
     if (!operand(p, dstMode, dstReg, size, ext, dst) || dst.kind == Operand::immediate) return 1;
     if (!store(p, dst, size, dstMode, v)) return 1;
-    if (dstMode == 4 && dstReg == 7) p.pushed.push_back(v);
+    if (dstMode == 4 && dstReg == 7) p.pushed.push_back({v, size});
     p.flags = logicFlags(v, size);
     p.pc = ext;
     // A routine that takes its own return address off the stack (a wait
@@ -1127,6 +1132,45 @@ class Walk {
       p.returns.pop_back();
     }
     return 0;
+  }
+
+  // The word of the stack a push of `s` left on top: a byte is its high
+  // half (the stack pointer stays even), a long's top word its high word.
+  static Value topWord(const Path::Pushed& s) {
+    if (s.v.subtype) return {0, 0, true};
+    if (s.size == 1) return {(s.v.bits & 0xFF) << 8, (s.v.known & 0xFF) << 8};
+    if (s.size == 4) return {s.v.bits >> 16, s.v.known >> 16};
+    return {s.v.bits & 0xFFFF, s.v.known & 0xFFFF};
+  }
+
+  // A pop of `size` bytes ((sp)+) from the values moves pushed: the same
+  // size takes the value back; a byte takes the high half of the word on
+  // top, a word the top word (a long's high word, its low word left), a
+  // long the two words on top.
+  static Value pop(Path& p, int size) {
+    Path::Pushed& top = p.pushed.back();
+    if (top.size == size || (size == 1 && top.size == 1)) {
+      const Value v = top.v;
+      p.pushed.pop_back();
+      return v;
+    }
+    const Value high = topWord(top);
+    if (size == 4) {
+      p.pushed.pop_back();
+      Value low;
+      if (!p.pushed.empty() && p.pushed.back().size != 4) {
+        low = topWord(p.pushed.back());
+        p.pushed.pop_back();
+      }
+      if (high.subtype || low.subtype) return {0, 0, true};
+      return {high.bits << 16 | (low.bits & 0xFFFF), high.known << 16 | (low.known & 0xFFFF)};
+    }
+    if (top.size == 4)
+      top = {{top.v.bits & 0xFFFF, top.v.known & 0xFFFF, top.v.subtype}, 2};  // its low word stays
+    else
+      p.pushed.pop_back();
+    if (high.subtype) return high;
+    return size == 2 ? high : Value{(high.bits >> 8) & 0xFF, (high.known >> 8) & 0xFF};
   }
 
   // movem: registers saved on the stack (-(sp)) and taken back ((sp)+)
@@ -1152,14 +1196,18 @@ class Walk {
         p.saved.push_back(s);
       }
     } else if (!toRegisters) {
+      // -(an) writes the registers below an, d0 lowest, and leaves an at
+      // the lowest.
+      const int64_t below = mode == 4 ? int64_t(size) * std::popcount(mask) - size : 0;
       if (o.kind == Operand::field) {
-        int64_t at = o.at;
+        int64_t at = o.at - below;
         for (int r = 0; r < 16; ++r) {
           if (!(mask & (1u << r))) continue;
           fieldWrite(p, at, size, Value{});
           at += size;
         }
       }
+      if (A1* a = p.an(reg); a && mode == 4 && a->kind != A1::unknown) a->at -= int64_t(size) * std::popcount(mask);
     } else {
       const bool fromStack = mode == 3 && reg == 7;
       int64_t at = o.at;
@@ -1169,6 +1217,11 @@ class Walk {
         if (fromStack && !p.saved.empty()) {
           s = p.saved.back();
           p.saved.pop_back();
+          if (size == 2) {  // the saved word, sign-extended
+            const uint32_t known = s.v.known & 0xFFFF;
+            s.v = {uint32_t(int32_t(int16_t(s.v.bits))), known & 0x8000 ? known | 0xFFFF0000u : known, s.v.subtype};
+            s.a1 = {};
+          }
         } else if (o.kind == Operand::image) {
           uint32_t w = 0;
           if (!read(at, size, w)) return 1;
