@@ -101,13 +101,13 @@ void objectArtSeeds() {
     seed("object_art_fuzz", "code" + std::to_string(g), b);
   }
   // "sonic 2"'s own spring, monitor, platform and bridge stake after it,
-  // then its cog, gate bridge, bridge and moving platform.
+  // then its cog, gate bridge, bridge, moving platform and drawbridge.
   Bytes image(0x400, 0);
   const fixtures::ObjectCodeFixture code = fixtures::placeObjectCodeAt(image, fixtures::Game::sonic2, 0, 0x400);
   const uint32_t at = (uint32_t(image.size()) + 1) & ~1u;
   image.resize(at + 0x600, 0);
   const uint32_t more = (fixtures::placeSonic2Objects(image, at, code.mappings, 0).end + 1) & ~1u;
-  image.resize(more + 0x800, 0);
+  image.resize(more + 0xA00, 0);
   image.resize(fixtures::placeSonic2MoreObjects(image, more, code.mappings, 0).end, 0);
   Bytes b{1, 0, 0, 0, 0, 0x04, 0, 0x04, 0};
   b.insert(b.end(), image.begin(), image.end());

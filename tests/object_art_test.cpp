@@ -901,9 +901,9 @@ TEST(ObjectCodeWalkTest, Sonic2ObjectsGiveThePictureTheirOwnCodeSets) {
 TEST(ObjectCodeWalkTest, MoreSonic2ObjectsGiveThePictureTheirOwnCodeSets) {
   const GameRom& g = allGames()[1];
   Bytes rom = g.rom;
-  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0x800; ++at) ASSERT_EQ(rom[at], 0) << "space taken";
+  for (uint32_t at = kSonic2ObjectsAt; at < kSonic2ObjectsAt + 0xA00; ++at) ASSERT_EQ(rom[at], 0) << "space taken";
   const SubtypeFormFixture more = placeSonic2MoreObjects(rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
-  ASSERT_LT(more.end, kSonic2ObjectsAt + 0x800);
+  ASSERT_LT(more.end, kSonic2ObjectsAt + 0xA00);
   ObjectCodeLayout l = layoutOf(g);
   l.act = 0;
   for (const SubtypeFact& f : more.facts) {
@@ -984,6 +984,28 @@ TEST_F(ObjectPictureTest, Sonic2BridgesDrawTheLogsTheirSubtypeCounts) {
     for (int k = 0; k < c.logs; ++k) EXPECT_EQ(pixel(first + 16 * k - 8, 92), 33) << k;
     EXPECT_EQ(pixel(first - 16 - 8, 92), 0);
     EXPECT_EQ(pixel(first + 16 * c.logs - 8, 92), 0);
+  }
+}
+
+TEST_F(ObjectPictureTest, Sonic2DrawbridgesStandUpWithTheirLogsAboveThem) {
+  const GameRom& g = allGames()[1];
+  Bytes rom = g.rom;
+  placeSonic2MoreObjects(rom, kSonic2ObjectsAt, g.code.mappings, g.code.table);
+  open(g, &rom);
+  // The object's frame 0 (its 2 x 2 piece at (-8, -8), line 3) 0x48
+  // pixels above the entry, and 8 logs of frame 1 (a 3 x 2 piece at
+  // (-12, -16)) 16 to 128 pixels above it, under the object; upside down,
+  // below it. Neither is flipped (the object sets its render flags without
+  // the flips), and nothing stands at the entry's own place.
+  for (const int upsideDown : {0, 1}) {
+    SCOPED_TRACE(upsideDown);
+    const int y = upsideDown ? 60 : 200, direction = upsideDown ? 1 : -1;
+    levelObjects[0] = {100, y | (upsideDown ? 0x4000 : 0), 0x81, 0, 0, 0};
+    objectCount = 1;
+    drawPass(0);
+    EXPECT_EQ(pixel(92, y + direction * 0x48 - 8), 49);
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(pixel(88, y + direction * 16 * k - 16), 49) << k;
+    EXPECT_EQ(pixel(92, y - 8), 0);
   }
 }
 

@@ -35,6 +35,14 @@ constexpr int kSonic1RingSpacing[16][2] = {{0x10, 0},     {0x18, 0},     {0x20, 
 constexpr int kSonic2BridgeId = 0x11;
 constexpr int kSonic2LogWidth = 0x10, kSonic2LogsPerChild = 8;
 
+// "sonic 2"'s drawbridge of mystic cave (object 0x81) stands up at the
+// level's start: the object itself, its render flags set without the
+// entry's flips, 0x48 pixels above its place (below where the entry is
+// upside down), and 8 logs, its frame 1, the sprites of a child object,
+// 16 to 128 pixels above it (or below), under it.
+constexpr int kSonic2DrawbridgeId = 0x81;
+constexpr int kDrawbridgeRaised = 0x48, kDrawbridgeLogs = 8, kDrawbridgeLogFrame = 1;
+
 struct Window {
   int32_t left, right, top, bottom;
 };
@@ -115,6 +123,16 @@ void drawSonic2Bridge(const Context& c, const SpriteFrame& f, const LevelObject&
   for (int k = 0; k < count; ++k) drawFrame(c, f, first + k * kSonic2LogWidth, e.y & 0xFFF, entryFlipOf(e.y), w, plane);
 }
 
+void drawSonic2Drawbridge(const Context& c, const SpriteFrame& f, const LevelObject& e, const Window& w, int plane) {
+  const int32_t y = e.y & 0xFFF;
+  const int direction = (entryFlipOf(e.y) & 2) ? 1 : -1;
+  // The object's sprites go before its child's: it is drawn over its logs.
+  if (const SpriteFrame* log = objectFrameBeside(f, kDrawbridgeLogFrame))
+    for (int k = 1; k <= kDrawbridgeLogs; ++k)
+      drawFrame(c, *log, e.x, y + direction * kSonic2LogWidth * k, 0, w, plane);
+  drawFrame(c, f, e.x, y + direction * kDrawbridgeRaised, 0, w, plane);
+}
+
 }  // namespace
 
 void DrawObjectSprites(int plane) {
@@ -136,6 +154,10 @@ void DrawObjectSprites(int plane) {
     }
     if (GameType == kGameSonic2 && e.id == kSonic2BridgeId) {
       drawSonic2Bridge(c, *f, e, w, plane & 1);
+      continue;
+    }
+    if (GameType == kGameSonic2 && e.id == kSonic2DrawbridgeId) {
+      drawSonic2Drawbridge(c, *f, e, w, plane & 1);
       continue;
     }
     drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);

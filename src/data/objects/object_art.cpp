@@ -73,6 +73,7 @@ struct ArtCache {
   ObjectCodeLayout layout;
   bool sonic3Levels = false;  // "sonic 3k" levels that take the Sonic 3 table
   std::array<LevelObjectArt, 256> ids;
+  std::deque<SpriteFrame> framesBeside;  // objectFrameBeside's, damaged ones unread
 };
 
 ArtCache& cache() {
@@ -350,6 +351,7 @@ void resetObjectArt() {
   ArtCache& c = cache();
   c.game = 0;
   for (LevelObjectArt& entry : c.ids) entry = LevelObjectArt{};
+  c.framesBeside.clear();
 }
 
 const LevelObjectArt* objectArtOf(int32_t listId) {
@@ -379,6 +381,26 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
     index = byEntry;
   }
   return index < 0 ? nullptr : &art.frames[size_t(index)];
+}
+
+const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame) {
+  if (!cacheIsForOpenLevel() || frame < 0 || frame > 0xFF) return nullptr;
+  std::deque<SpriteFrame>& beside = cache().framesBeside;
+  for (const SpriteFrame& f : beside)
+    if (f.mappings == shown.mappings && f.artTile == shown.artTile && f.number == frame) return f.read ? &f : nullptr;
+  ObjectArt art;
+  art.found = true;
+  art.mappings = shown.mappings;
+  art.artTile = shown.artTile;
+  SpriteFrame f;
+  if (!readFrame(slotBytes(romSlot), art, frame, cache().layout.format, f)) {
+    f = SpriteFrame{};
+    f.mappings = shown.mappings;
+    f.artTile = shown.artTile;
+    f.number = uint8_t(frame);
+  }
+  beside.push_back(std::move(f));
+  return beside.back().read ? &beside.back() : nullptr;
 }
 
 const LevelObjectArt* ringArt() {

@@ -164,6 +164,12 @@ const LevelObjectArt* objectArtOf(int32_t listId);
 // word) draws, or null (also for a subtype whose frame is damaged). The
 // frame stays valid until the level's pictures are found again or reset.
 const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips = 0);
+// Frame `frame` of the mappings and art tile of `shown` (a frame one of
+// the calls above handed out), for an object whose game draws other frames
+// of its mappings beside its own (the logs of a drawbridge), or null where
+// that frame is damaged. Each is read once for the open level and stays
+// valid as the frames above do.
+const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame);
 // The picture the rings of a ring list are drawn with ("sonic 2": object
 // 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.
 const LevelObjectArt* ringArt();
