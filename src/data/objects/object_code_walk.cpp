@@ -24,7 +24,7 @@
 //   through an address register that holds a place in the image), rts
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
 // abs.w, abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0)
-// its fields (a byte of a field the walk notes, such as the art tile's
+// and d8(a0,dn) with dn known its fields (a byte of a field the walk notes, such as the art tile's
 // palette bit set by bset, is that byte of it). a1 to a6 are followed where
 // the code sets them: a table (lea of the image, lea d8(pc,dn) or
 // d8(an,dn) with dn known, movea.l of a known long such as one read from a
@@ -453,9 +453,18 @@ class Walk {
           o = operandOf(Operand::ram, reg, target & 0xFFFF);  // a byte of a table in memory
           return true;
         }
+        // a0, or a register that points at the object: a field of it where
+        // the index is known.
+        const A1* r = p.an(reg);
+        const bool object = reg == 0 || (r && r->kind == A1::object);
+        if (object && indexedFrom(p, ext, reg == 0 ? 0 : r->at, target)) {
+          ext += 2;
+          o = operandOf(Operand::field, reg, target);
+          return true;
+        }
         ext += 2;
         o = operandOf(Operand::elsewhere, reg);
-        o.at = reg == 0 ? -1 : 0;  // an index into the object itself
+        o.at = object ? -1 : 0;  // an index into the object itself
         return true;
       }
       case 7:
@@ -585,7 +594,7 @@ class Walk {
         step(p, o, size, mode);
         return true;
       case Operand::elsewhere:
-        if (o.reg == 0 && o.at < 0) return false;  // an index into the object
+        if (o.at < 0) return false;  // an index into the object
         return true;
       default:
         step(p, o, size, mode);

@@ -1,7 +1,8 @@
-// Values an object's code passes through the stack as the 68000 moves them:
-// a byte push takes a word of the stack with the byte in its high half, a
-// long push two words, the high one on top; movem of words sign-extends
-// the registers it takes back and moves its -(an) register down past them.
+// Instruction forms of an object's code as the 68000 runs them. Values
+// passed through the stack: a byte push takes a word of the stack with the
+// byte in its high half, a long push two words, the high one on top; movem
+// of words sign-extends the registers it takes back and moves its -(an)
+// register down past them. An index into the object reaches its field.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,14 +10,14 @@
 #include "data/objects/object_art.h"
 #include "data/slots/slots.h"
 #include "fixtures/game_files.h"
-#include "fixtures/object_stack_code.h"
+#include "fixtures/object_walk_forms.h"
 
 using namespace fixtures;
 
 namespace {
 
 // The frame the code ends with.
-struct StackCase {
+struct FormCase {
   const char* form;
   std::vector<uint16_t> code;
   int frame;
@@ -35,8 +36,8 @@ ObjectArt walkOf(const std::vector<uint16_t>& code) {
 
 }  // namespace
 
-TEST(ObjectStackCodeTest, ValuesComeOffTheStackAsThe68000LaidThemThere) {
-  const StackCase cases[] = {
+TEST(ObjectWalkFormsTest, ValuesComeOffTheStackAsThe68000LaidThemThere) {
+  const FormCase stackCases[] = {
       {"byte pushed, word popped: the byte is the high half",
        {0x7003,          // moveq #3,d0
         0x1F00,          // move.b d0,-(sp)
@@ -82,10 +83,38 @@ TEST(ObjectStackCodeTest, ValuesComeOffTheStackAsThe68000LaidThemThere) {
         0x137C, 0x0003, 0x0004}, // move.b #3,4(a1): the frame
        3},
   };
-  for (const StackCase& c : cases) {
+  for (const FormCase& c : stackCases) {
     const ObjectArt a = walkOf(c.code);
     ASSERT_TRUE(a.found) << c.form;
     EXPECT_EQ(a.frame, c.frame) << c.form;
     EXPECT_EQ(a.artTile, 0x2200) << c.form;
+  }
+}
+
+TEST(ObjectWalkFormsTest, AnIndexIntoTheObjectWithItsIndexKnownIsThatField) {
+  const FormCase indexCases[] = {
+      {"d8(a0,dn)",
+       {0x117C, 0x0002, 0x0022,  // move.b #2,mapping_frame(a0)
+        0x7020,                  // moveq #$20,d0
+        0x11BC, 0x0003, 0x0002}, // move.b #3,2(a0,d0.w)
+       3},
+      {"d8(a1,dn), a1 the object",
+       {0x117C, 0x0002, 0x0022,  // move.b #2,mapping_frame(a0)
+        0x2248,                  // movea.l a0,a1
+        0x7024,                  // moveq #$24,d0
+        0x13BC, 0x0003, 0x00FE}, // move.b #3,-2(a1,d0.w)
+       3},
+      {"d8(a1,dn), a1 the object, read back",
+       {0x117C, 0x0004, 0x0020,  // move.b #4,$20(a0)
+        0x2248,                  // movea.l a0,a1
+        0x7020,                  // moveq #$20,d0
+        0x1231, 0x0000,          // move.b (a1,d0.w),d1
+        0x1141, 0x0022},         // move.b d1,mapping_frame(a0)
+       4},
+  };
+  for (const FormCase& c : indexCases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.frame, c.frame) << c.form;
   }
 }
