@@ -28,7 +28,7 @@ namespace si = state_image;
 
 namespace {
 
-class ArtMenuTest : public ProgramTest {
+class ArtMenuTest : public MainLoopTest {
  protected:
   ArtMenuTest() {
     copyInterfacePictures();
@@ -36,16 +36,6 @@ class ArtMenuTest : public ProgramTest {
     writeFile(folder.file("game.gs0"), fixtures::buildSaveState(fixtures::Game::sonic2, 0, 0, &rom.levelArt[0],
                                                                 &rom.layouts[0][0].unpacked));
     startUp();
-  }
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
-  void clickAt(int x, int y, uint16_t button = 1) {
-    host.moveMouse(next(), x - mouseX, y - mouseY);
-    host.setButtons(next(), button);
-    host.setButtons(next() + 1, 0);
-    pass(4);
   }
   void openLevelInLevelEditor() {
     ASSERT_EQ(UiState, kUiOpenDialog);

@@ -39,20 +39,6 @@ namespace {
 
 constexpr uint8_t kF5 = 0x3F;
 
-// The main loop run pass by pass, with keys tapped on the headless host.
-class MainLoopTest : public ProgramTest {
- protected:
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
-  void tapKey(uint8_t code) {
-    host.pressKey(next(), code);
-    host.releaseKey(next() + 1, code);
-    pass(3);
-  }
-};
-
 class SaveMenuTest : public MainLoopTest {
  protected:
   SaveMenuTest() {
@@ -60,13 +46,6 @@ class SaveMenuTest : public MainLoopTest {
     writeFile(folder.file("game.bin"), rom.bytes);
     writeFile(folder.file("game.gs0"), fixtures::buildSaveState(fixtures::Game::sonic2, 1, 0));
     startUp();
-  }
-
-  void clickAt(int x, int y, uint16_t button = 1) {
-    host.moveMouse(next(), x - mouseX, y - mouseY);
-    host.setButtons(next(), button);
-    host.setButtons(next() + 1, 0);
-    pass(4);
   }
 
   // The open dialog as a user works it: game "sonic 2", the ROM image,

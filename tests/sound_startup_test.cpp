@@ -209,7 +209,7 @@ namespace {
 
 // The editor with sound on and a "sonic 2" level to open through the real
 // dialogs; flat cues, so the card's output shows where each one played.
-class SoundCueTest : public ProgramTest {
+class SoundCueTest : public MainLoopTest {
  protected:
   SoundCueTest() {
     copyInterfacePictures();
@@ -221,16 +221,6 @@ class SoundCueTest : public ProgramTest {
     writeBytes(folder.file("game.bin"), std::string(rom.bytes.begin(), rom.bytes.end()));
     writeBytes(folder.file("game.gs0"), std::string(state.begin(), state.end()));
     startUp();
-  }
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  void clickAt(int x, int y) {
-    const int next = host.frameCount();
-    host.moveMouse(next, x - mouseX, y - mouseY);
-    host.setButtons(next, 1);
-    host.setButtons(next + 1, 0);
-    pass(4);
   }
   void openTheLevel() {
     clickAt(282, 178);  // game "sonic 2"

@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint8_t kKeyK = 0x25, kKeyJ = 0x24, kKey4 = 0x05, kKeyA = 0x1E;
 
-class TileCollisionTest : public ProgramTest {
+class TileCollisionTest : public MainLoopTest {
  protected:
   TileCollisionTest() {
     copyInterfacePictures();
@@ -44,21 +44,6 @@ class TileCollisionTest : public ProgramTest {
     UiState = kUiEditing;
     SelectedBlock = 0x21;
     pass();
-  }
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
-  void clickAt(int x, int y, uint16_t button = 1) {
-    host.moveMouse(next(), x - mouseX, y - mouseY);
-    host.setButtons(next(), button);
-    host.setButtons(next() + 1, 0);
-    pass(4);
-  }
-  void tapKey(uint8_t code) {
-    host.pressKey(next(), code);
-    host.releaseKey(next() + 1, code);
-    pass(3);
   }
   bool shows(const std::string& text, int x, int y) {
     std::vector<uint8_t> screen(host.videoMemory(), host.videoMemory() + kFrameBytes);

@@ -40,7 +40,7 @@ constexpr int32_t kP = 0x2000, kL = 0x2100, kW = 0x2200;  // palette offsets in 
 constexpr uint8_t kKeyA = 0x1E, kKeyZ = 0x2C, kKeyS = 0x1F, kKeyX = 0x2D, kKeyD = 0x20, kKeyC = 0x2E;
 constexpr uint8_t kKeyO = 0x18, kKeyP = 0x19, kKeyUp = 0x48, kKeyRight = 0x4D;
 
-class TileEditorTest : public ProgramTest {
+class TileEditorTest : public MainLoopTest {
  protected:
   TileEditorTest() {
     copyInterfacePictures();
@@ -83,10 +83,6 @@ class TileEditorTest : public ProgramTest {
   static uint16_t big(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
   static void putBig(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
 
-  void pass(int n = 1) {
-    for (int i = 0; i < n; ++i) runMainLoopPass();
-  }
-  int next() const { return host.frameCount(); }
   // Moves the pointer and lets the poll see it; the next pass acts there.
   void pointAt(int x, int y) {
     host.moveMouse(next(), x - mouseX, y - mouseY);
@@ -94,21 +90,7 @@ class TileEditorTest : public ProgramTest {
     ASSERT_EQ(mouseX, x);
     ASSERT_EQ(mouseY, y);
   }
-  // Presses and releases a button at (x, y): one frame acts on the click
-  // with the button held, the next sees it released.
-  void clickAt(int x, int y, uint16_t button = 1) {
-    host.moveMouse(next(), x - mouseX, y - mouseY);
-    host.setButtons(next(), button);
-    host.setButtons(next() + 1, 0);
-    pass(4);
-  }
   void rightClickAt(int x, int y) { clickAt(x, y, 2); }
-  // Presses a key, keeps it held for `frames` passes, releases it.
-  void tapKey(uint8_t code, int frames = 1) {
-    host.pressKey(next(), code);
-    host.releaseKey(next() + frames, code);
-    pass(frames + 2);
-  }
 
   static bool underPointer(int x, int y) { return x >= mouseX && x < mouseX + 8 && y >= mouseY && y < mouseY + 8; }
   // The text drawn at (x, y) is on the screen: every inked pixel of it (left
