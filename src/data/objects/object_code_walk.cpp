@@ -1548,6 +1548,25 @@ class Walk {
     return 0;
   }
 
+  // The count of a shift or rotation: its immediate (1 to 8), or the low six
+  // bits of its count register; kCountNotKnown where that register's value
+  // is not known, kCountOfSubtype where it comes from the subtype.
+  static constexpr int kCountNotKnown = -1, kCountOfSubtype = -2;
+  static int shiftCountOf(const Path& p, uint32_t op) {
+    if (!(op & 0x0020)) return ((op >> 9) & 7) ? int((op >> 9) & 7) : 8;
+    const Value& c = p.d[(op >> 9) & 7];
+    if (c.subtype) return kCountOfSubtype;
+    return c.knownIn(1) ? int(c.bits & 63) : kCountNotKnown;
+  }
+  // A register shifted or rotated by a count not known: its bits are not
+  // known either, nor are the flags.
+  static int shiftedOutOfKnowing(Path& p, int size, Value& r) {
+    r = mergeInto(r, Value{}, size);
+    p.flags = {};
+    p.pc += 2;
+    return 0;
+  }
+
   int shift(Path& p, uint32_t op) {
     const int size = sizeOfField(op);
     const bool left = op & 0x0100;
@@ -1561,23 +1580,12 @@ class Walk {
       p.pc += 2;
       return r.subtype ? 1 : 0;
     }
-    int count = 0;
-    if (op & 0x0020) {
-      const Value& c = p.d[(op >> 9) & 7];
-      if (c.subtype) {
-        needsSubtype_ = true;
-        return 1;
-      }
-      if (!c.knownIn(1)) {
-        r = mergeInto(r, Value{}, size);
-        p.flags = {};
-        p.pc += 2;
-        return 0;
-      }
-      count = int(c.bits & 63);
-    } else {
-      count = ((op >> 9) & 7) ? int((op >> 9) & 7) : 8;
+    const int count = shiftCountOf(p, op);
+    if (count == kCountOfSubtype) {
+      needsSubtype_ = true;
+      return 1;
     }
+    if (count == kCountNotKnown) return shiftedOutOfKnowing(p, size, r);
     if (r.subtype) {
       needsSubtype_ = true;
       return 1;
@@ -1630,25 +1638,12 @@ class Walk {
   // (the game's index of zone and act: ror.b #1 of the act into the zone
   // word's bit 7, then a shift right); the carry is the last bit rotated.
   int rotate(Path& p, uint32_t op, int size, bool left, Value& r) {
-    int count = ((op >> 9) & 7) ? int((op >> 9) & 7) : 8;
-    if (op & 0x0020) {
-      const Value& c = p.d[(op >> 9) & 7];
-      if (c.subtype || r.subtype) {
-        needsSubtype_ = true;
-        return 1;
-      }
-      if (!c.knownIn(1)) {
-        r = mergeInto(r, Value{}, size);
-        p.flags = {};
-        p.pc += 2;
-        return 0;
-      }
-      count = int(c.bits & 63);
-    }
-    if (r.subtype) {
+    const int count = shiftCountOf(p, op);
+    if (count == kCountOfSubtype || r.subtype) {
       needsSubtype_ = true;
       return 1;
     }
+    if (count == kCountNotKnown) return shiftedOutOfKnowing(p, size, r);
     const int bits = 8 * size, by = count % bits;
     const uint64_t m = maskOf(size);
     auto round = [&](uint64_t x) {
