@@ -68,6 +68,16 @@ struct ObjectCodeLayout {
   // object loader sets (bit 7, loaded): "sonic 3" and "sonic 3k"'s
   // respawn_addr.
   int respawnField = -1;
+  // Whether the walk knows a new object's other fields: the game clears an
+  // object's status table when it deletes it, and all of them at the
+  // level's start, and its object loader fills in only the entry's fields
+  // (those below, whose values the walk is not given, and the id, flips and
+  // subtype): every other byte is 0 when the object first runs.
+  bool freshFieldsZero = false;
+  struct EntryField {
+    int at = 0, size = 0;
+  };
+  std::array<EntryField, 3> entryFields{};  // size 0: none
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two

@@ -9,7 +9,10 @@
 // level's start leaves in the console's memory: the zone and act bytes
 // (0xFE10 and 0xFE11), in the games that have one, the two-player flag
 // word, 0 in a game of one player, and the layout's other facts (the
-// player mode and character the editor assumes). Every value is tracked bit by bit (a
+// player mode and character the editor assumes). Where the layout says so
+// ("sonic 1"), the object's other bytes are known as a new object has them:
+// 0, but for the fields its loader fills from the entry (its position);
+// a call stepped over leaves them not known. Every value is tracked bit by bit (a
 // byte moved into a register keeps the register's other bytes, a mask
 // makes the bits it clears known), so that a value computed from the
 // subtype, the zone or a table is known where the game's is. What the code
@@ -46,7 +49,9 @@
 // number of paths and steps; the values of every path that set them must
 // agree, or the object has no picture (the game would draw one of two
 // pictures, and which is not known); where they agree on all but the frame,
-// the frame most of them end with is drawn.
+// the frame most of them end with is drawn. Paths that end on a frame of
+// no pieces (an object hidden until the player comes near) give way to
+// those that draw something, where there are any.
 //
 // A call through a table the pc indexes (jsr Index(pc,d1.w): the object's
 // routine its routine counter picks, whose caller goes on to the despawn
@@ -112,6 +117,9 @@ constexpr int kMostSteps = 4096;
 constexpr int kMostPaths = 48;
 constexpr int kMostCallDepth = 6;
 constexpr uint32_t kZoneByte = 0xFE10, kActByte = 0xFE11;
+// The bytes of an object's status table the walk follows beyond its noted
+// fields (every game's table is shorter).
+constexpr int kObjectBytes = 0x50;
 
 constexpr uint32_t maskOf(int size) { return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
 constexpr uint32_t signOf(int size) { return size == 1 ? 0x80u : size == 2 ? 0x8000u : 0x80000000u; }
@@ -240,6 +248,9 @@ struct Path {
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
   Noted status;   // the flips, where the layout names the status field
+  // The object's other bytes, known where the layout knows a new object's
+  // fields (0) and where the code has written known values since.
+  std::array<uint8_t, kObjectBytes> byteBits{}, byteKnown{};
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -287,6 +298,11 @@ class Walk {
     start.status = {true, Value{flipBits, 0xFCu | flipsKnown, false}};
     start.anim = {true, Value::of(0)};
     start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
+    if (l_.freshFieldsZero) {
+      start.byteKnown.fill(0xFF);
+      for (const ObjectCodeLayout::EntryField& f : l_.entryFields)
+        for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.byteKnown[size_t(b)] = 0;
+    }
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
       Path p = std::move(pending_.back());
@@ -294,6 +310,7 @@ class Walk {
       walkPath(p);
       ++paths_;
     }
+    keepDrawnWays();
   }
 
   ObjectArt result(uint32_t code) const {
@@ -374,7 +391,36 @@ class Walk {
       const int shift = 8 * int((f.at + f.size) - (field + size));
       return {(n.v.bits >> shift) & maskOf(size), (n.v.known >> shift) & maskOf(size)};
     }
-    return {};
+    return bytesRead(p, field, size);
+  }
+
+  // A read no one noted field holds, byte by byte: a noted field's bytes
+  // where it is set (and not the subtype's value, not known), the object's
+  // other bytes as the path knows them.
+  Value bytesRead(const Path& p, int64_t field, int size) const {
+    Value v;
+    for (int64_t b = field; b < field + size; ++b) {
+      uint32_t bits = 0, known = 0;
+      bool noted = false;
+      for (const FieldSpan& f : notedFields()) {
+        if (b < f.at || b >= f.at + f.size) continue;
+        noted = true;
+        const Noted& n = p.*f.noted;
+        if (n.set && !n.v.subtype) {
+          const int shift = 8 * int(f.at + f.size - 1 - b);
+          bits = (n.v.bits >> shift) & 0xFF;
+          known = (n.v.known >> shift) & 0xFF;
+        }
+        break;
+      }
+      if (!noted && b >= 0 && b < kObjectBytes) {
+        bits = p.byteBits[size_t(b)];
+        known = p.byteKnown[size_t(b)];
+      }
+      v.bits = v.bits << 8 | bits;
+      v.known = v.known << 8 | known;
+    }
+    return v;
   }
 
   // A write of `size` bytes of `v` at `field`: the noted fields it covers
@@ -401,6 +447,11 @@ class Walk {
       }
       n.set = true;
       n.v = merged;
+    }
+    for (int64_t b = std::max<int64_t>(field, 0); b < std::min<int64_t>(field + size, kObjectBytes); ++b) {
+      const int from = 8 * int(field + size - 1 - b);
+      p.byteBits[size_t(b)] = uint8_t(v.bits >> from);
+      p.byteKnown[size_t(b)] = v.subtype ? 0 : uint8_t(v.known >> from);
     }
   }
 
@@ -663,11 +714,14 @@ class Walk {
     return true;
   }
 
+  // A routine stepped over may have changed any register and any of the
+  // object's bytes the walk does not note.
   static void steppedOver(Path& p) {
     for (Value& r : p.d) r = {};
     p.a1 = {};
     p.high = {};
     p.flags = {};
+    p.byteKnown.fill(0);
   }
 
   // A call to the sub-object set-up: 1 followed, 0 the path ends, -1 not
@@ -932,6 +986,25 @@ class Walk {
       }
     }
     return outcomes_[best];
+  }
+
+  // Ways that end on a frame of no pieces draw nothing (a badnik that stays
+  // hidden until the player comes near): where other ways draw the object,
+  // those are what the game shows of it, and only they must agree.
+  void keepDrawnWays() {
+    const auto blank = [this](const Outcome& o) {
+      std::vector<SpritePiece> pieces;
+      return !o.staticMappings && !o.frame.subtype &&
+             readMappingFrame(rom_, o.mappings, int(o.frame.bits & 0xFF), l_.format, pieces) && pieces.empty();
+    };
+    if (std::none_of(outcomes_.begin(), outcomes_.end(), blank) ||
+        std::all_of(outcomes_.begin(), outcomes_.end(), blank))
+      return;
+    std::erase_if(outcomes_, blank);
+    const Outcome& first = outcomes_.front();
+    conflict_ = std::any_of(outcomes_.begin(), outcomes_.end(), [&first](const Outcome& o) {
+      return o.mappings != first.mappings || o.art != first.art || o.staticMappings != first.staticMappings;
+    });
   }
 
   void fork(const Path& p, uint32_t target) {

@@ -1,0 +1,113 @@
+// "sonic 1" zones' objects in their own code's forms: the frame each shows
+// once it stands in the level, from the fields a new object starts with
+// (all 0 but the entry's) and, where the game draws nothing until the
+// player comes near, the frames it shows when it does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/objects/object_art.h"
+#include "data/setup/level_setup.h"
+#include "data/slots/shared_state.h"
+#include "data/slots/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code_sonic1.h"
+#include "support/program_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr uint32_t kObjectsAt = 0x3A000;
+using Z = Sonic1ZoneObjectFixture;
+
+struct ZoneRom {
+  Sonic1Rom base = buildSonic1Rom();
+  Z objects;
+  ZoneRom() {
+    EXPECT_TRUE(std::all_of(base.bytes.begin() + kObjectsAt, base.bytes.begin() + kObjectsAt + 0x800,
+                            [](uint8_t b) { return b == 0; }));
+    objects = placeSonic1ZoneObjects(base.bytes, kObjectsAt, base.objectCode.table);
+    EXPECT_LT(objects.end, kObjectsAt + 0x800);
+  }
+};
+
+ObjectCodeLayout starLight() {
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(kGameSonic1Usa, 3, l));
+  l.act = 0;
+  return l;
+}
+
+}  // namespace
+
+TEST(Sonic1ZoneObjectsTest, FansShowTheFrameTheirFirstFrameSetsBySubtype) {
+  const ZoneRom r;
+  const ObjectCodeLayout l = starLight();
+  EXPECT_TRUE(findObjectArt(r.base.bytes, l, Z::kFan).bySubtype);
+  // Timed fans start switched off on frame 0; fans always on have turned
+  // to the next frame of their own run (0-2, or 2-4 where bit 0 is set).
+  const struct {
+    int subtype, frame;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 3}, {0x10, 0}, {0x12, 1}};
+  for (const auto& c : cases) {
+    for (int flips = 0; flips < 2; ++flips) {
+      SCOPED_TRACE(testing::Message() << "subtype " << c.subtype << " flips " << flips);
+      const ObjectArt a = findObjectArt(r.base.bytes, l, Z::kFan, c.subtype, flips);
+      ASSERT_TRUE(a.found);
+      EXPECT_EQ(a.mappings, r.objects.fanMappings);
+      EXPECT_EQ(a.artTile, Z::kFanArt);
+      EXPECT_EQ(a.frame, c.frame);
+    }
+  }
+}
+
+TEST(Sonic1ZoneObjectsTest, NewtronsShowHowTheyAppearNotTheirBlankFrame) {
+  const ZoneRom r;
+  const ObjectCodeLayout l = starLight();
+  EXPECT_TRUE(findObjectArt(r.base.bytes, l, Z::kNewtron).bySubtype);
+  // Far from Sonic a newtron shows its blank frame; near him, subtype 0
+  // drops (its script comes to rest on frame 5), any other fires from
+  // palette line 1 (frame 1 the most of its script).
+  const struct {
+    int subtype;
+    uint16_t art;
+    int frame;
+  } cases[] = {{0, Z::kNewtronArt, 5}, {1, Z::kFiringNewtronArt, 1}, {0x80, Z::kFiringNewtronArt, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    const ObjectArt a = findObjectArt(r.base.bytes, l, Z::kNewtron, c.subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.mappings, r.objects.newtronMappings);
+    EXPECT_EQ(a.artTile, c.art);
+    EXPECT_EQ(a.frame, c.frame);
+    EXPECT_FALSE(a.byFlips);
+  }
+}
+
+namespace {
+
+class Sonic1ZoneObjectPictureTest : public ProgramTest {};
+
+}  // namespace
+
+TEST_F(Sonic1ZoneObjectPictureTest, TheLevelDrawsEachPlacedSubtypesFrame) {
+  const ZoneRom r;
+  createFileSlots();
+  romSlot = allocateSlot();
+  ASSERT_TRUE(fillSlot(romSlot, r.base.bytes));
+  stateSlot = allocateSlot();
+  ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, 3, 0, &r.base.levelArt[3])));
+  GameType = kGameSonic1Usa;
+  ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  const SpriteFrame* fan = objectFrameOf(Z::kFan, 3);
+  ASSERT_NE(fan, nullptr);
+  EXPECT_EQ(fan->number, 3);
+  EXPECT_FALSE(fan->pieces.empty());
+  const SpriteFrame* newtron = objectFrameOf(0x80 | Z::kNewtron, 1);
+  ASSERT_NE(newtron, nullptr);
+  EXPECT_EQ(newtron->number, 1);
+  EXPECT_EQ(newtron->artTile, Z::kFiringNewtronArt);
+}
