@@ -6,10 +6,13 @@
 #include <algorithm>
 
 #include "data/objects/object_art.h"
+#include "data/objects/objects_never_drawn.h"
+#include "data/setup/level_setup.h"
 #include "data/slots/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
 #include "fixtures/object_code_sonic3k_zones.h"
+#include "support/program_fixture.h"
 
 using namespace fixtures;
 
@@ -43,4 +46,47 @@ TEST(Sonic3kStageObjectsTest, EachDrawsThePictureItsCodeGivesItInItsZone) {
     EXPECT_EQ(a.artTile, f.artTile);
     EXPECT_EQ(a.frame, f.frame);
   }
+}
+
+namespace {
+
+class Sonic3kStagePictureTest : public ProgramTest {
+ protected:
+  void open(const StageRom& g, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, g.r.bytes));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &g.r.artOf(zone), nullptr,
+                                                   g.r.layoutWidth, g.r.layoutHeight)));
+    GameType = kGameSonic3k;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  }
+};
+
+}  // namespace
+
+TEST_F(Sonic3kStagePictureTest, HoverFansThatOnlyLiftThePlayersKeepTheirMarkerAndThePlatformsDrawTheirFrame) {
+  const StageRom g;
+  open(g, 3);
+  for (int subtype : {0x00, 0x05, 0x7F}) {
+    SCOPED_TRACE(subtype);
+    EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x46, subtype));
+    EXPECT_EQ(objectFrameOf(0x46, subtype), nullptr);
+  }
+  EXPECT_TRUE(objectSubtypesNeverDrawn(kGameSonic3k, true, 0x46));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x46));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x46, 0x05));  // the Sonic & Knuckles zones' 46 is another object
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0x46, 0x05));
+  for (int subtype : {0x80, 0xA0}) {
+    SCOPED_TRACE(subtype);
+    const SpriteFrame* frame = objectFrameOf(0x46, subtype);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->mappings, g.r.objectCode.mappings);
+    EXPECT_EQ(frame->artTile, 0x4497);
+    EXPECT_EQ(frame->number, subtype == 0x80 ? 0 : 2);
+  }
+  // The barber pole only turns the players round the pole the level's art draws.
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x4D));
+  EXPECT_EQ(objectArtOf(0x4D), nullptr);
 }

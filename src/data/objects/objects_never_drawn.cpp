@@ -19,12 +19,14 @@ constexpr int kSonic1Invisible[] = {0x03, 0x13, 0x49, 0x4C, 0x54, 0x68, 0x71, 0x
 constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x2C, 0x30, 0x31, 0x66,
                                     0x67, 0x72, 0x74, 0x84, 0x8B, 0xBD, 0xD9};
 // In the Sonic 3 zones also the falling logs' spawner of angel island (2d),
-// which only makes the logs, and hydrocity's conveyor belt (3e), which only
-// carries the players along the belt the level's art draws.
-constexpr int kSonic3Invisible[] = {0x02, 0x24, 0x28, 0x2D, 0x3E, 0x6A, 0x6B};
+// which only makes the logs, hydrocity's conveyor belt (3e), which only
+// carries the players along the belt the level's art draws, and carnival
+// night's barber pole (4d), which only turns the players round the pole
+// the level's art draws (its code sets no mappings).
+constexpr int kSonic3Invisible[] = {0x02, 0x24, 0x28, 0x2D, 0x3E, 0x4D, 0x6A, 0x6B};
 // "sonic 3" alone: those, and the ids whose routine deletes the object at once.
-constexpr int kSonic3AloneInvisible[] = {0x02, 0x24, 0x28, 0x2D, 0x3E, 0x6A, 0x6B, 0x84, 0x90,
-                                         0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
+constexpr int kSonic3AloneInvisible[] = {0x02, 0x24, 0x28, 0x2D, 0x3E, 0x4D, 0x6A, 0x6B, 0x84,
+                                         0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
 constexpr int kSonicKnucklesInvisible[] = {0x02, 0x14, 0x24, 0x26, 0x27, 0x28, 0x3A, 0x3B, 0x6A,
                                            0x6B, 0x6D, 0x6E, 0x8B, 0x9E, 0xB1, 0xB3, 0xB5};
 
@@ -38,6 +40,11 @@ struct SubtypeRange {
   int id, first, last;
 };
 constexpr SubtypeRange kSonic1InvisibleSubtypes[] = {{0x59, 0x80, 0xFF}};
+// The Sonic 3 zones ("sonic 3" alone and the lock-on's): carnival night's
+// hover fans (46) of subtype 0 to 7F only lift the players over the fans
+// the level's art draws (their routine ends with the range test and never
+// displays them); those of subtype 80 and up are the fan platforms, drawn.
+constexpr SubtypeRange kSonic3InvisibleSubtypes[] = {{0x46, 0x00, 0x7F}};
 
 template <size_t N>
 bool inRange(const SubtypeRange (&ranges)[N], int id, int subtype) {
@@ -62,17 +69,35 @@ bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id, int32_t 
       return listed(kSonic1Invisible, int(id & 0x7F)) ||
              (subtype >= 0 && inRange(kSonic1InvisibleSubtypes, int(id & 0x7F), int(subtype & 0xFF)));
     case kGameSonic2: return listed(kSonic2Invisible, int(id & 0xFF));
-    case kGameSonic3: return listed(kSonic3AloneInvisible, int(id & 0xFF));
+    case kGameSonic3:
+      return listed(kSonic3AloneInvisible, int(id & 0xFF)) ||
+             (subtype >= 0 && inRange(kSonic3InvisibleSubtypes, int(id & 0xFF), int(subtype & 0xFF)));
     case kGameSonic3k:
-      return sonic3Levels ? listed(kSonic3Invisible, int(id & 0xFF)) : listed(kSonicKnucklesInvisible, int(id & 0xFF));
+      if (!sonic3Levels) return listed(kSonicKnucklesInvisible, int(id & 0xFF));
+      return listed(kSonic3Invisible, int(id & 0xFF)) ||
+             (subtype >= 0 && inRange(kSonic3InvisibleSubtypes, int(id & 0xFF), int(subtype & 0xFF)));
     default: return false;
   }
 }
 
-bool objectSubtypesNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
-  if (gameType != kGameSonic1Jap && gameType != kGameSonic1Usa) return false;
-  if (objectNeverDrawn(gameType, sonic3Levels, id)) return false;
-  for (const SubtypeRange& r : kSonic1InvisibleSubtypes)
-    if (r.id == int(id & 0x7F)) return true;
+namespace {
+
+template <size_t N>
+bool rangeListed(const SubtypeRange (&ranges)[N], int id) {
+  for (const SubtypeRange& r : ranges)
+    if (r.id == id) return true;
   return false;
+}
+
+}  // namespace
+
+bool objectSubtypesNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) {
+  if (objectNeverDrawn(gameType, sonic3Levels, id)) return false;
+  switch (gameType) {
+    case kGameSonic1Jap:
+    case kGameSonic1Usa: return rangeListed(kSonic1InvisibleSubtypes, int(id & 0x7F));
+    case kGameSonic3: return rangeListed(kSonic3InvisibleSubtypes, int(id & 0xFF));
+    case kGameSonic3k: return sonic3Levels && rangeListed(kSonic3InvisibleSubtypes, int(id & 0xFF));
+    default: return false;
+  }
 }
