@@ -86,6 +86,12 @@ TEST_F(Sonic3kStagePictureTest, HoverFansThatOnlyLiftThePlayersKeepTheirMarkerAn
     EXPECT_EQ(frame->artTile, 0x4497);
     EXPECT_EQ(frame->number, subtype == 0x80 ? 0 : 2);
   }
+  // Icecap's snowfall, a snow pile of subtype 18, never displays itself.
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0xB9, 0x18));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0xB9, 0x98));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0xB9, 0x10));
+  EXPECT_EQ(objectFrameOf(0xB9, 0x18), nullptr);
+  EXPECT_NE(objectFrameOf(0xB9, 0x10), nullptr);
   // The barber pole only turns the players round the pole the level's art draws.
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x4D));
   EXPECT_EQ(objectArtOf(0x4D), nullptr);

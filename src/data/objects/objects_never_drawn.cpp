@@ -44,7 +44,10 @@ constexpr SubtypeRange kSonic1InvisibleSubtypes[] = {{0x59, 0x80, 0xFF}};
 // hover fans (46) of subtype 0 to 7F only lift the players over the fans
 // the level's art draws (their routine ends with the range test and never
 // displays them); those of subtype 80 and up are the fan platforms, drawn.
-constexpr SubtypeRange kSonic3InvisibleSubtypes[] = {{0x46, 0x00, 0x7F}};
+// Icecap's snow piles (b9) of subtype 18 (98 with bit 7, which the code
+// clears) are the snowfall, which follows the camera and makes flakes
+// without ever displaying itself.
+constexpr SubtypeRange kSonic3InvisibleSubtypes[] = {{0x46, 0x00, 0x7F}, {0xB9, 0x18, 0x18}, {0xB9, 0x98, 0x98}};
 
 template <size_t N>
 bool inRange(const SubtypeRange (&ranges)[N], int id, int subtype) {
