@@ -251,6 +251,8 @@ struct Path {
   // The object's other bytes, known where the layout knows a new object's
   // fields (0) and where the code has written known values since.
   std::array<uint8_t, kObjectBytes> byteBits{}, byteKnown{};
+  // The bytes that hold the entry's subtype, copied there by the code.
+  std::array<bool, kObjectBytes> byteSubtype{};
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -396,9 +398,18 @@ class Walk {
 
   // A read no one noted field holds, byte by byte: a noted field's bytes
   // where it is set (and not the subtype's value, not known), the object's
-  // other bytes as the path knows them.
+  // other bytes as the path knows them. A byte the code copied the subtype
+  // into is the subtype's value again when read alone; read with others,
+  // the walk needs the subtype's value.
   Value bytesRead(const Path& p, int64_t field, int size) const {
     Value v;
+    for (int64_t b = field; b < field + size; ++b) {
+      if (b >= 0 && b < kObjectBytes && p.byteSubtype[size_t(b)] && !inNotedField(b)) {
+        if (size == 1) return {0, 0, true};
+        needsSubtype_ = true;
+        return {};
+      }
+    }
     for (int64_t b = field; b < field + size; ++b) {
       uint32_t bits = 0, known = 0;
       bool noted = false;
@@ -452,10 +463,18 @@ class Walk {
       const int from = 8 * int(field + size - 1 - b);
       p.byteBits[size_t(b)] = uint8_t(v.bits >> from);
       p.byteKnown[size_t(b)] = v.subtype ? 0 : uint8_t(v.known >> from);
+      p.byteSubtype[size_t(b)] = v.subtype && from == 0;
     }
   }
 
   // ---- operands ----
+  // Whether byte `at` of the object lies in a field the walk notes.
+  bool inNotedField(int64_t at) const {
+    for (const FieldSpan& f : notedFields())
+      if (at >= f.at && at < f.at + f.size) return true;
+    return false;
+  }
+
   // Decodes the effective address `mode`/`reg` of an instruction whose
   // extension words start at `ext`, moving `ext` past them.
   bool operand(const Path& p, int mode, int reg, int size, uint32_t& ext, Operand& o) const {
@@ -722,6 +741,7 @@ class Walk {
     p.high = {};
     p.flags = {};
     p.byteKnown.fill(0);
+    p.byteSubtype.fill(false);
   }
 
   // A call to the sub-object set-up: 1 followed, 0 the path ends, -1 not

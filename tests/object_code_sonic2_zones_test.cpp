@@ -1,0 +1,107 @@
+// "sonic 2"'s objects of metropolis, wing fortress and death egg in their
+// own code's forms: the picture each shows at the level's start.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/slots/slots.h"
+#include "data/objects/object_art.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
+#include "fixtures/object_code_sonic2_zones.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr uint32_t kZoneObjectsAt = 0x39000, kZoneObjectsRoom = 0x800;
+
+struct ZoneRom {
+  Bytes rom;
+  ObjectCodeFixture code;
+  Sonic2ZoneFixture objects;
+};
+
+const ZoneRom& zoneRom() {
+  static const ZoneRom r = [] {
+    Sonic2Rom s = buildSonic2Rom();
+    ZoneRom z{s.bytes, s.objectCode, {}};
+    for (uint32_t at = kZoneObjectsAt; at < kZoneObjectsAt + kZoneObjectsRoom; ++at)
+      EXPECT_EQ(z.rom[at], 0) << "space taken";
+    z.objects = placeSonic2ZoneObjects(z.rom, kZoneObjectsAt, z.code.mappings, z.code.table);
+    EXPECT_LT(z.objects.end, kZoneObjectsAt + kZoneObjectsRoom);
+    return z;
+  }();
+  return r;
+}
+
+ObjectCodeLayout layoutIn(int zone) {
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(kGameSonic2, uint32_t(zone), l));
+  l.table = zoneRom().code.table;
+  l.act = 0;
+  return l;
+}
+
+}  // namespace
+
+TEST(Sonic2ZoneObjectsTest, EachShowsThePictureItsCodeSetsUpForItsZoneAndSubtype) {
+  const ZoneRom& r = zoneRom();
+  for (const Sonic2ZoneFact& f : r.objects.facts) {
+    SCOPED_TRACE(testing::Message() << "id " << std::hex << f.id << " zone " << f.zone << " subtype " << f.subtype);
+    const ObjectArt a = findObjectArt(r.rom, layoutIn(f.zone), f.id, f.subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.mappings, f.mappings);
+    EXPECT_EQ(a.artTile, f.artTile);
+    EXPECT_EQ(a.frame, f.frame);
+  }
+}
+
+TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysTheSubtype) {
+  // An object that sets its picture, copies its subtype into objoff_38
+  // and a known length into objoff_2E, then reads them back.
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> body;
+    int subtype;
+    bool frameFromSubtype, bySubtype;
+    int frame;
+  };
+  const Case cases[] = {
+      {"a word written, its low byte read back",
+       {0x317C, 0x0305, 0x002E,   // move.w #$0305,objoff_2E(a0)
+        0x1168, 0x002F, 0x001A},  // move.b objoff_2F(a0),mapping_frame(a0)
+       0, false, false, 5},
+      {"the subtype copied, read back as the frame",
+       {0x1168, 0x0028, 0x0038,   // move.b subtype(a0),objoff_38(a0)
+        0x1168, 0x0038, 0x001A},  // move.b objoff_38(a0),mapping_frame(a0)
+       -1, true, false, 0},
+      {"the subtype copied, read back in a word: walked per subtype",
+       {0x1168, 0x0028, 0x0039,   // move.b subtype(a0),objoff_39(a0)
+        0x3028, 0x0038,           // move.w objoff_38(a0),d0
+        0x1140, 0x001A},          // move.b d0,mapping_frame(a0)
+       -1, false, true, 0},
+      {"a byte never written is not known",
+       {0x1168, 0x0030, 0x001A},  // move.b objoff_30(a0),mapping_frame(a0)
+       0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes rom(0x400, 0);
+    put32(rom, 0x10, 0x40);  // id 1's code at 0x40
+    std::vector<uint16_t> code = {0x217C, 0x0000, 0x0200, 0x0004,  // move.l #$200,mappings(a0)
+                                  0x317C, 0x2200, 0x0002};         // move.w #$2200,art_tile(a0)
+    code.insert(code.end(), c.body.begin(), c.body.end());
+    code.push_back(0x4E75);  // rts
+    for (size_t k = 0; k < code.size(); ++k) put16(rom, 0x40 + 2 * k, code[k]);
+    put16(rom, 0x200, 2);  // a mappings table of one empty frame
+    ObjectCodeLayout l = layoutIn(0);
+    l.table = 0x10;
+    const ObjectArt a = findObjectArt(rom, l, 1, c.subtype);
+    EXPECT_EQ(a.bySubtype, c.bySubtype);
+    if (c.bySubtype) continue;
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.frameFromSubtype, c.frameFromSubtype);
+    EXPECT_EQ(a.frame, c.frame);
+  }
+}
