@@ -12,6 +12,7 @@
 #include "codecs/szdd.h"
 #include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
+#include "fixtures/object_code_sonic1.h"
 #include "fixtures/object_code_sonic3k.h"
 #include "fixtures/pictures.h"
 #include "gfx/png_file.h"
@@ -112,6 +113,17 @@ void objectArtSeeds() {
   Bytes b{1, 0, 0, 0, 0, 0x04, 0, 0x04, 0};
   b.insert(b.end(), image.begin(), image.end());
   seed("object_art_fuzz", "code1-own", b);
+  // "sonic 1"'s own springs, waterfalls, platforms, conveyors, swings,
+  // seesaws and elevators after its table's forms, then star light's fan
+  // and green hill's newtron (zone 3).
+  Bytes image1(0x400, 0);
+  const fixtures::ObjectCodeFixture code1 = fixtures::placeObjectCodeAt(image1, fixtures::Game::sonic1, 0, 0x400);
+  const uint32_t at1 = (uint32_t(image1.size()) + 1) & ~1u;
+  const uint32_t zoneObjects = (fixtures::placeSonic1Forms(image1, at1, code1.mappings, 0, 3).forms.end + 1) & ~1u;
+  image1.resize(fixtures::placeSonic1ZoneObjects(image1, zoneObjects, 0).end, 0);
+  Bytes b1{0, 3, 0, 0, 0, 0x04, 0, 0x04, 0};
+  b1.insert(b1.end(), image1.begin(), image1.end());
+  seed("object_art_fuzz", "code0-own", b1);
   // "sonic 3k"'s zones' own objects after its table's forms, in both halves
   // of its table (the one table here).
   Bytes image3(0x400, 0);

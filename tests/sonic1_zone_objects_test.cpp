@@ -14,23 +14,28 @@
 #include "data/slots/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic1.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
 
 namespace {
 
-constexpr uint32_t kObjectsAt = 0x3A000;
+constexpr uint32_t kObjectsAt = 0x3A000, kObjectsSpace = 0x1800;
 using Z = Sonic1ZoneObjectFixture;
+// subi.w #14*32,(v_gfxbigring).w: the loader's first instruction.
+constexpr uint8_t kLoaderStart[] = {0x04, 0x78, 0x01, 0xC0, 0xF7, 0xBE};
 
 struct ZoneRom {
   Sonic1Rom base = buildSonic1Rom();
   Z objects;
   ZoneRom() {
-    EXPECT_TRUE(std::all_of(base.bytes.begin() + kObjectsAt, base.bytes.begin() + kObjectsAt + 0x800,
+    EXPECT_TRUE(std::all_of(base.bytes.begin() + kObjectsAt, base.bytes.begin() + kObjectsAt + kObjectsSpace,
                             [](uint8_t b) { return b == 0; }));
     objects = placeSonic1ZoneObjects(base.bytes, kObjectsAt, base.objectCode.table);
-    EXPECT_LT(objects.end, kObjectsAt + 0x800);
+    EXPECT_LT(objects.end, kObjectsAt + kObjectsSpace);
   }
 };
 
@@ -89,19 +94,25 @@ TEST(Sonic1ZoneObjectsTest, NewtronsShowHowTheyAppearNotTheirBlankFrame) {
 
 namespace {
 
-class Sonic1ZoneObjectPictureTest : public ProgramTest {};
+class Sonic1ZoneObjectPictureTest : public ProgramTest {
+ protected:
+  void open(const Bytes& rom, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, zone, 0, &base.levelArt[zone])));
+    GameType = kGameSonic1Usa;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  }
+  const Sonic1Rom& base = rom.base;
+  ZoneRom rom;
+};
 
 }  // namespace
 
 TEST_F(Sonic1ZoneObjectPictureTest, TheLevelDrawsEachPlacedSubtypesFrame) {
-  const ZoneRom r;
-  createFileSlots();
-  romSlot = allocateSlot();
-  ASSERT_TRUE(fillSlot(romSlot, r.base.bytes));
-  stateSlot = allocateSlot();
-  ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, 3, 0, &r.base.levelArt[3])));
-  GameType = kGameSonic1Usa;
-  ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+  open(rom.base.bytes, 3);
   const SpriteFrame* fan = objectFrameOf(Z::kFan, 3);
   ASSERT_NE(fan, nullptr);
   EXPECT_EQ(fan->number, 3);
@@ -110,4 +121,42 @@ TEST_F(Sonic1ZoneObjectPictureTest, TheLevelDrawsEachPlacedSubtypesFrame) {
   ASSERT_NE(newtron, nullptr);
   EXPECT_EQ(newtron->number, 1);
   EXPECT_EQ(newtron->artTile, Z::kFiringNewtronArt);
+}
+
+TEST_F(Sonic1ZoneObjectPictureTest, AGiantRingIsDrawnFromTheArtItsLoaderCopiesNotTheLevelStartsVideoMemory) {
+  const TilesInImage found = findSonic1GiantRingTiles(rom.base.bytes);
+  EXPECT_EQ(found.at, rom.objects.giantRingArt);
+  EXPECT_EQ(found.firstTile, Z::kGiantRingFirstTile);
+  EXPECT_EQ(found.count, Z::kGiantRingTiles);
+  open(rom.base.bytes, 0);
+  createFrameBuffer();
+  EditorMode = kModeObjectEditor;
+  ScrollPosition = {0, 0};
+  ringCount = 0;
+  levelObjects[0] = {100, 100, Z::kGiantRing, 0, 0, 0};
+  objectCount = 1;
+  const SpriteFrame* f = objectFrameOf(Z::kGiantRing, 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->artTile, Z::kGiantRingArt);
+  // Frame 0: one 2 x 2 piece of tiles 0-3 at (-8, -8), palette line 1;
+  // tiles run column by column.
+  clearFrame(0);
+  DrawObjectSprites(0);
+  const auto pixel = [](int x, int y) { return int(FrameBuffer[kScreenWidth * y + x]); };
+  EXPECT_EQ(pixel(92, 92), 16 + Z::giantRingPixel(0));
+  EXPECT_EQ(pixel(92, 100), 16 + Z::giantRingPixel(1));
+  EXPECT_EQ(pixel(107, 107), 16 + Z::giantRingPixel(3));
+  // An image whose loader is missing draws the level's video memory there.
+  Bytes withoutLoader = rom.base.bytes;
+  const auto loader = std::search(withoutLoader.begin(), withoutLoader.end(), std::begin(kLoaderStart),
+                                  std::end(kLoaderStart));
+  ASSERT_NE(loader, withoutLoader.end());
+  *loader = 0x4E;  // no longer subi.w
+  EXPECT_EQ(findSonic1GiantRingTiles(withoutLoader).count, 0);
+  open(withoutLoader, 0);
+  levelObjects[0] = {100, 100, Z::kGiantRing, 0, 0, 0};
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_NE(pixel(92, 92), 16 + Z::giantRingPixel(0));
 }

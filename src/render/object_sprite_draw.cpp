@@ -47,6 +47,8 @@ struct Window {
   int32_t left, right, top, bottom;
 };
 
+constexpr int64_t kTileBytes = 32;
+
 Window viewWindow() {
   return {ScrollPosition.x + std::max(RenderState.clipLeft, 0),
           ScrollPosition.x + std::min(RenderState.clipRight, kScreenWidth - 1),
@@ -62,9 +64,19 @@ bool touches(const SpriteFrame& f, int32_t x, int32_t y, unsigned flip, const Wi
   return right >= w.left && left <= w.right && bottom >= w.top && top <= w.bottom;
 }
 
+// Where a frame's tiles come from: the level's video memory, and for the
+// tiles of art the game copies there after the level's start, the image.
+struct TileSources {
+  const Context& videoRam;
+  const Context* image = nullptr;
+  int first = 0, count = 0;  // the tiles the image gives
+  const Context& of(int tile) const { return image && tile >= first && tile < first + count ? *image : videoRam; }
+};
+
 // One piece: its pattern word is the piece's plus the object's art tile
 // word; the object's flips mirror the piece's place and toggle its flips.
-void drawPiece(const Context& c, const SpritePiece& p, int sx, int sy, unsigned flip, uint16_t artTile, int plane) {
+void drawPiece(const TileSources& c, const SpritePiece& p, int sx, int sy, unsigned flip, uint16_t artTile,
+               int plane) {
   uint16_t word = uint16_t(p.tile + artTile);
   int px = p.x, py = p.y;
   if (flip & 1) {
@@ -82,15 +94,24 @@ void drawPiece(const Context& c, const SpritePiece& p, int sx, int sy, unsigned 
       const int tile = ((word & 0x7FF) + column * p.height + row) & 0x7FF;
       const int drawnColumn = (tileFlip & 1) ? p.width - 1 - column : column;
       const int drawnRow = (tileFlip & 2) ? p.height - 1 - row : row;
-      render_detail::drawTile(c, tile, sx + px + 8 * drawnColumn, sy + py + 8 * drawnRow, line, tileFlip);
+      render_detail::drawTile(c.of(tile), tile, sx + px + 8 * drawnColumn, sy + py + 8 * drawnRow, line, tileFlip);
     }
 }
 
 void drawFrame(const Context& c, const SpriteFrame& f, int32_t x, int32_t y, unsigned flip, const Window& w,
                int plane) {
   if (!touches(f, x, y, flip, w)) return;
+  Context image = c;
+  const TilesInImage* later = tilesInImageOf(f);
+  const std::span<const uint8_t> rom = later ? slotBytes(romSlot) : std::span<const uint8_t>{};
+  if (later && int64_t(later->at) + int64_t(later->count) * kTileBytes > int64_t(rom.size())) later = nullptr;
+  if (later) {
+    image.art = {rom.data() + later->at, int64_t(later->count) * kTileBytes};
+    image.tileBase = -int64_t(later->firstTile) * kTileBytes;
+  }
+  const TileSources sources = later ? TileSources{c, &image, later->firstTile, later->count} : TileSources{c};
   for (const SpritePiece& p : f.pieces)
-    drawPiece(c, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, f.artTile, plane);
+    drawPiece(sources, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, f.artTile, plane);
 }
 
 void drawRings(const Context& c, int32_t first, int32_t count, const Window& w, int plane) {

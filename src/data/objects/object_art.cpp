@@ -74,6 +74,7 @@ struct ArtCache {
   bool sonic3Levels = false;  // "sonic 3k" levels that take the Sonic 3 table
   std::array<LevelObjectArt, 256> ids;
   std::deque<SpriteFrame> framesBeside;  // objectFrameBeside's, damaged ones unread
+  TilesInImage laterTiles;                // art copied into video memory after the start
 };
 
 ArtCache& cache() {
@@ -347,6 +348,7 @@ void findLevelObjectArt() {
     }
     readSubtypeFrames(rom, layout.format, entry);
   }
+  if (sonic1Game()) c.laterTiles = findSonic1GiantRingTiles(rom);
   c.game = GameType;
   walkPlacedSubtypes();
 }
@@ -356,6 +358,7 @@ void resetObjectArt() {
   c.game = 0;
   for (LevelObjectArt& entry : c.ids) entry = LevelObjectArt{};
   c.framesBeside.clear();
+  c.laterTiles = {};
 }
 
 const LevelObjectArt* objectArtOf(int32_t listId) {
@@ -405,6 +408,12 @@ const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame) {
   }
   beside.push_back(std::move(f));
   return beside.back().read ? &beside.back() : nullptr;
+}
+
+const TilesInImage* tilesInImageOf(const SpriteFrame& shown) {
+  if (!cacheIsForOpenLevel()) return nullptr;
+  const TilesInImage& t = cache().laterTiles;
+  return t.count > 0 && int(shown.artTile & 0x7FF) == t.firstTile ? &t : nullptr;
 }
 
 const LevelObjectArt* ringArt() {
