@@ -133,6 +133,15 @@ void objectArtSeeds() {
   Bytes b3{2, 1, 0, 0, 0, 0x04, 0, 0x04, 0};
   b3.insert(b3.end(), image3.begin(), image3.end());
   seed("object_art_fuzz", "code2-own", b3);
+  // "sonic 3k"'s objects that load their frame's tiles themselves.
+  Bytes image4(0x400, 0);
+  fixtures::placeObjectCodeAt(image4, fixtures::Game::sonic3k, 0, 0x400);
+  const uint32_t at4 = (uint32_t(image4.size()) + 1) & ~1u;
+  constexpr int kDplcIds[3] = {0x70, 0x71, 0x72};
+  image4.resize(fixtures::placeSonic3kDplcObjects(image4, at4, 0, kDplcIds).end, 0);
+  Bytes b4{2, 1, 0, 0, 0, 0x04, 0, 0x04, 0};
+  b4.insert(b4.end(), image4.begin(), image4.end());
+  seed("object_art_fuzz", "code2-dplc", b4);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ObjectArt art = findObjectArt(rom, layout, id);
     if (!art.found) continue;
     for (int frame : {int(art.frame), 1, 0x7FFF}) readMappingFrame(rom, art.mappings, frame, layout.format, pieces);
+    std::vector<uint32_t> tiles;
+    if (art.dplcTable != 0)
+      for (int frame : {int(art.frame), 1, 0x7FFF}) readDplcTiles(rom, art.dplcArt, art.dplcTable, frame, tiles);
   }
 
   // The level's cache over the same bytes, drawn: objects of every id, a

@@ -1,6 +1,7 @@
 #include "render/object_sprite_draw.h"
 
 #include <algorithm>
+#include <span>
 
 #include "data/level/level_objects.h"
 #include "data/objects/object_art.h"
@@ -73,11 +74,25 @@ struct TileSources {
   const Context& of(int tile) const { return image && tile >= first && tile < first + count ? *image : videoRam; }
 };
 
+// A tile of a piece: from the image where the object's frame loads its
+// own tiles there, else from where the sources above say.
+void drawPieceTile(const TileSources& c, const SpriteFrame& f, int tile, int x, int y, unsigned line,
+                   unsigned flip) {
+  const size_t loaded = size_t((tile - (f.artTile & 0x7FF)) & 0x7FF);
+  if (loaded < f.imageTiles.size()) {
+    const std::span<const uint8_t> rom = slotBytes(romSlot);
+    const uint32_t at = f.imageTiles[loaded];
+    if (at + 32u <= rom.size()) render_detail::drawPattern(c.videoRam, rom.data() + at, x, y, line, flip);
+    return;
+  }
+  render_detail::drawTile(c.of(tile), tile, x, y, line, flip);
+}
+
 // One piece: its pattern word is the piece's plus the object's art tile
 // word; the object's flips mirror the piece's place and toggle its flips.
-void drawPiece(const TileSources& c, const SpritePiece& p, int sx, int sy, unsigned flip, uint16_t artTile,
+void drawPiece(const TileSources& c, const SpriteFrame& f, const SpritePiece& p, int sx, int sy, unsigned flip,
                int plane) {
-  uint16_t word = uint16_t(p.tile + artTile);
+  uint16_t word = uint16_t(p.tile + f.artTile);
   int px = p.x, py = p.y;
   if (flip & 1) {
     px = -px - 8 * p.width;
@@ -94,7 +109,7 @@ void drawPiece(const TileSources& c, const SpritePiece& p, int sx, int sy, unsig
       const int tile = ((word & 0x7FF) + column * p.height + row) & 0x7FF;
       const int drawnColumn = (tileFlip & 1) ? p.width - 1 - column : column;
       const int drawnRow = (tileFlip & 2) ? p.height - 1 - row : row;
-      render_detail::drawTile(c.of(tile), tile, sx + px + 8 * drawnColumn, sy + py + 8 * drawnRow, line, tileFlip);
+      drawPieceTile(c, f, tile, sx + px + 8 * drawnColumn, sy + py + 8 * drawnRow, line, tileFlip);
     }
 }
 
@@ -111,7 +126,7 @@ void drawFrame(const Context& c, const SpriteFrame& f, int32_t x, int32_t y, uns
   }
   const TileSources sources = later ? TileSources{c, &image, later->firstTile, later->count} : TileSources{c};
   for (const SpritePiece& p : f.pieces)
-    drawPiece(sources, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, f.artTile, plane);
+    drawPiece(sources, f, p, int(x - ScrollPosition.x), int(y - ScrollPosition.y), flip, plane);
 }
 
 void drawRings(const Context& c, int32_t first, int32_t count, const Window& w, int plane) {

@@ -37,6 +37,9 @@ const uint8_t* blockWords(const Context& c, int64_t block);
 const uint8_t* chunkEntries(const Context& c, int64_t chunk);
 
 void drawTile(const Context& c, int64_t tile, int x, int y, unsigned line, unsigned flip);
+// The same for the 32 bytes of a tile held elsewhere (an object's own art in
+// the ROM image).
+void drawPattern(const Context& c, const uint8_t* pattern, int x, int y, unsigned line, unsigned flip);
 void drawBlock(const Context& c, const uint8_t* words, int x, int y, unsigned blockFlip);
 void drawChunk(const Context& c, const uint8_t* entries, int x, int y);
 // RenderState as the last block or chunk drawn leaves it: the block flip of

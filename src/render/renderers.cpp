@@ -164,6 +164,13 @@ void drawTile(const Context& c, int64_t tile, int x, int y, unsigned line, unsig
   drawTileRows(c, w, c.art.data + at, x, y, line, flip);
 }
 
+void drawPattern(const Context& c, const uint8_t* pattern, int x, int y, unsigned line, unsigned flip) {
+  if (!c.frame || !pattern) return;
+  const Window w = drawWindow();
+  if (outside(w, x, y, 8)) return;
+  drawTileRows(c, w, pattern, x, y, line, flip);
+}
+
 const uint8_t* blockWords(const Context& c, int64_t block) {
   if (block < 0) return nullptr;
   const int64_t at = c.family->blockTable + kBlockBytes * block;

@@ -105,6 +105,7 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   const bool read = art.staticMappings ? readStaticPiece(rom, art.mappings, out.pieces)
                                        : readMappingFrame(rom, art.mappings, frame, format, out.pieces);
   if (!read) return false;
+  if (art.dplcTable != 0 && !readDplcTiles(rom, art.dplcArt, art.dplcTable, frame, out.imageTiles)) return false;
   for (const SpritePiece& p : out.pieces) coverPiece(out, p);
   out.read = true;
   out.mappings = art.mappings;
@@ -128,13 +129,21 @@ bool frameStart(const Reader& r, uint32_t mappings, int frame, MappingFormat for
   return true;
 }
 
-// Every subtype's frame, each frame the table names read once. Subtypes
-// past the object's frames read damaged frames and keep the marker; the
-// object has a picture when any subtype has one.
+// Where frame `frame`'s tile loads start in a table of them, or -1 (no
+// table, or its entry outside the image).
+int64_t dplcLoadsOf(const Reader& r, uint32_t table, int frame) {
+  const int64_t entry = int64_t(table) + 2 * int64_t(frame);
+  if (table == 0 || !r.holds(entry, 2)) return -1;
+  return int64_t(table) + int16_t(r.read16(entry));
+}
+
+// Every subtype's frame, each frame the table names (with the same tile
+// loads) read once. Subtypes past the object's frames read damaged frames
+// and keep the marker; the object has a picture when any subtype has one.
 void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, LevelObjectArt& entry) {
   const Reader r{rom};
   struct Seen {
-    int64_t at;
+    int64_t at, loads;
     int16_t index;
   };
   std::vector<Seen> seen;
@@ -142,7 +151,9 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
   for (int s = 0; s < 256; ++s) {
     int64_t at = 0;
     if (!frameStart(r, entry.art.mappings, s, format, at)) continue;
-    const auto known = std::find_if(seen.begin(), seen.end(), [at](const Seen& k) { return k.at == at; });
+    const int64_t loads = dplcLoadsOf(r, entry.art.dplcTable, s);
+    const auto known =
+        std::find_if(seen.begin(), seen.end(), [at, loads](const Seen& k) { return k.at == at && k.loads == loads; });
     if (known != seen.end()) {
       entry.frameOfSubtype[size_t(s)] = known->index;
       continue;
@@ -153,7 +164,7 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
       index = int16_t(entry.frames.size());
       entry.frames.push_back(std::move(f));
     }
-    seen.push_back({at, index});
+    seen.push_back({at, loads, index});
     entry.frameOfSubtype[size_t(s)] = index;
   }
   entry.drawable = !entry.frames.empty();
@@ -200,8 +211,10 @@ int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout
   const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype, flips);
   if (a.byFlips && flips < 0) return -3;
   if (!a.found || a.bySubtype) return -1;
-  const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a](const SpriteFrame& f) {
-    return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame;
+  std::vector<uint32_t> tiles;
+  if (a.dplcTable != 0) readDplcTiles(rom, a.dplcArt, a.dplcTable, a.frame, tiles);
+  const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a, &tiles](const SpriteFrame& f) {
+    return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame && f.imageTiles == tiles;
   });
   if (known != entry.frames.end()) return int16_t(known - entry.frames.begin());
   SpriteFrame f;
@@ -303,6 +316,30 @@ bool readStaticPiece(std::span<const uint8_t> rom, uint32_t mappings, std::vecto
   const int sizeByte = r.read8(mappings + 1);
   pieces.push_back({int16_t(r.read16(mappings + 4)), int16_t(int8_t(r.read8(mappings))),
                     uint8_t(((sizeByte >> 2) & 3) + 1), uint8_t((sizeByte & 3) + 1), uint16_t(r.read16(mappings + 2))});
+  return true;
+}
+
+bool readDplcTiles(std::span<const uint8_t> rom, uint32_t art, uint32_t table, int frame,
+                   std::vector<uint32_t>& tiles) {
+  tiles.clear();
+  constexpr int64_t kTileBytes = 32, kVideoMemoryTiles = 0x800;
+  const Reader r{rom};
+  const int64_t entry = int64_t(table) + 2 * int64_t(frame);
+  if (frame < 0 || !r.holds(entry, 2)) return false;
+  const int64_t loads = int64_t(table) + int16_t(r.read16(entry));
+  if (!r.holds(loads, 2)) return false;
+  const int count = int16_t(r.read16(loads)) + 1;
+  if (count > kVideoMemoryTiles || !r.holds(loads + 2, 2 * int64_t(std::max(count, 0)))) return false;
+  for (int k = 0; k < count; ++k) {
+    const int load = r.read16(loads + 2 + 2 * int64_t(k));
+    const int64_t first = int64_t(art) + kTileBytes * (load >> 4);
+    const int n = (load & 0xF) + 1;
+    if (int64_t(tiles.size()) + n > kVideoMemoryTiles || !r.holds(first, kTileBytes * n)) {
+      tiles.clear();
+      return false;
+    }
+    for (int t = 0; t < n; ++t) tiles.push_back(uint32_t(first + kTileBytes * t));
+  }
   return true;
 }
 

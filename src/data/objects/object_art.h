@@ -107,6 +107,10 @@ struct ObjectArt {
                                   // flips: each entry's flips walk on their own
   bool staticMappings = false;    // "sonic 3k"'s render flag 5: the mappings pointer is one
                                   // piece, with no frame table or count before it
+  // "sonic 3k"'s tiles loaded frame by frame (Perform_DPLC): the art in the
+  // image and the table of each frame's loads into video memory from the
+  // art tile on (0: the object draws what video memory holds).
+  uint32_t dplcArt = 0, dplcTable = 0;
 };
 
 // Follows the code of object `id` (an id as the pointer table counts them),
@@ -127,6 +131,15 @@ bool readMappingFrame(std::span<const uint8_t> rom, uint32_t mappings, int frame
 // The one piece of static mappings ("sonic 3k"'s 6-byte piece at the
 // mappings address), replacing `pieces`; false when it lies outside.
 bool readStaticPiece(std::span<const uint8_t> rom, uint32_t mappings, std::vector<SpritePiece>& pieces);
+// The tiles frame `frame` of "sonic 3k"'s frame-by-frame loads puts into
+// video memory from the object's art tile on, as addresses of their 32
+// bytes in the image, replacing `tiles`. A table entry is a word offset to
+// the frame's loads: a word of their count less one (negative: none), then
+// a word each, the first tile of the art in bits 4-15 and the count of
+// tiles less one in bits 0-3. False, with `tiles` empty, when any of it lies
+// outside the image or the frame loads more tiles than video memory holds.
+bool readDplcTiles(std::span<const uint8_t> rom, uint32_t art, uint32_t table, int frame,
+                   std::vector<uint32_t>& tiles);
 
 // A frame ready to draw: its pieces and the box they cover around the
 // object's position (inclusive; empty frames cover nothing).
@@ -136,6 +149,11 @@ struct SpriteFrame {
   uint16_t artTile = 0;   // the art tile word its pieces' tile words are added to
   uint8_t number = 0;     // its frame number in that table
   std::vector<SpritePiece> pieces;
+  // For an object that loads its frame's tiles itself: where in the image
+  // each tile from the art tile on comes from (the tiles the frame's loads
+  // put there, in their order); empty: the pieces draw what video memory
+  // holds.
+  std::vector<uint32_t> imageTiles;
   int16_t left = 0, top = 0, right = -1, bottom = -1;
 };
 

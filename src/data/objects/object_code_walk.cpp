@@ -81,6 +81,16 @@
 // add.w d1,d1; move.b (a1,d1.w),d0) reads a script of frame and delay
 // pairs.
 //
+// A call to "sonic 3k"'s routine that loads the tiles of the object's frame
+// into video memory from its art tile on (Perform_DPLC, known by its
+// instructions: the frame into d0, then the two longs of a2's pair, the art
+// and the table of each frame's loads) notes that pair, where a2 holds a
+// place in the image (lea DPLCPtr(pc),a2); the object's ways must agree on
+// it. An object whose ways read the render flags' on-screen bit and load no
+// tiles is walked again as one that stands on the screen (the special
+// stage ring loads its tiles only then): its pair counts where that walk
+// finds the same picture.
+//
 // A routine called that takes its return address off the stack (move.l
 // (sp)+: "sonic 3k"'s wait until the object comes on screen) leaves the
 // rest of its caller to a later frame; the walk goes on there at once.
@@ -120,6 +130,7 @@ constexpr uint32_t kZoneByte = 0xFE10, kActByte = 0xFE11;
 // The bytes of an object's status table the walk follows beyond its noted
 // fields (every game's table is shorter).
 constexpr int kObjectBytes = 0x50;
+constexpr uint32_t kOnScreenBit = 0x80;  // render flags: the sprite routine drew the object
 
 constexpr uint32_t maskOf(int size) { return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
 constexpr uint32_t signOf(int size) { return size == 1 ? 0x80u : size == 2 ? 0x8000u : 0x80000000u; }
@@ -221,6 +232,15 @@ struct Noted {
   Value v;
 };
 
+// A call of "sonic 3k"'s routine that loads an object's tiles frame by
+// frame (Perform_DPLC), with a2 at the pair of longs it reads: the art in
+// the image and the table of each frame's loads.
+struct Dplc {
+  enum State : uint8_t { none, known, unknown } state = none;
+  uint32_t art = 0, table = 0;
+  bool operator==(const Dplc&) const = default;
+};
+
 struct Path {
   uint32_t pc = 0;
   std::vector<uint32_t> returns;
@@ -256,6 +276,7 @@ struct Path {
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
+  Dplc dplc;              // the frame-by-frame tile loads the path asked for
 };
 
 struct Outcome {
@@ -264,6 +285,7 @@ struct Outcome {
   Value frame;
   bool staticMappings = false;
   bool animated = false;
+  Dplc dplc;
 };
 
 // One operand: a register, a field of the object, a place in the image, or
@@ -285,8 +307,12 @@ Operand operandOf(Operand::Kind kind, int reg = 0, int64_t at = 0) {
 
 class Walk {
  public:
-  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id, int flips)
-      : rom_(rom), l_(layout), subtype_(subtype), id_(id), flips_(l_.statusField >= 0 ? flips : -1) {}
+  // `onScreen`: the object stands on the screen already (its render
+  // flags' bit 7, which the sprite routine sets once it has drawn it).
+  Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id, int flips,
+       bool onScreen = false)
+      : rom_(rom), l_(layout), subtype_(subtype), id_(id), flips_(l_.statusField >= 0 ? flips : -1),
+        onScreen_(onScreen) {}
 
   void run(uint32_t at) {
     Path start;
@@ -294,7 +320,7 @@ class Walk {
     start.routine = {true, Value::of(0)};
     start.frame = {true, Value::of(0)};
     const uint32_t flipsKnown = flips_ >= 0 ? 3u : 0u, flipBits = flips_ >= 0 ? uint32_t(flips_ & 3) : 0u;
-    start.render = {true, Value{flipBits, 0xFFFFFFFCu | flipsKnown, false}};
+    start.render = {true, Value{flipBits | (onScreen_ ? kOnScreenBit : 0u), 0xFFFFFFFCu | flipsKnown, false}};
     // The loader writes the whole status byte: above the flips, nothing is
     // set yet (no player stands on the object).
     start.status = {true, Value{flipBits, 0xFCu | flipsKnown, false}};
@@ -328,8 +354,27 @@ class Walk {
     a.frame = uint8_t(o.frame.bits);
     a.frameFromSubtype = o.frame.subtype;
     a.staticMappings = o.staticMappings;
+    const Dplc d = agreedDplc();
+    a.dplcArt = d.art;
+    a.dplcTable = d.table;
     return a;
   }
+
+  // The tile loads of the ways that ask for them, where they all name the
+  // same pair and none asks through a pair the walk does not know.
+  Dplc agreedDplc() const {
+    Dplc agreed;
+    for (const Outcome& o : outcomes_) {
+      if (o.dplc.state == Dplc::none) continue;
+      if (o.dplc.state == Dplc::unknown || (agreed.state == Dplc::known && !(agreed == o.dplc))) return {};
+      agreed = o.dplc;
+    }
+    return agreed;
+  }
+
+  // Whether a way read the render flags' on-screen bit (tst.b, btst #7) as
+  // the level's start leaves it: clear, before the object is first drawn.
+  bool readOnScreenBit() const { return onScreenRead_; }
 
   // Whether the ways that set the picture end with other frames.
   bool framesDiffer() const {
@@ -840,6 +885,12 @@ class Walk {
       p.pc = uint32_t(target);
       return true;
     }
+    if (performsDplc(target)) {
+      noteDplc(p);
+      steppedOver(p);
+      p.pc = next;
+      return true;
+    }
     const int sub = subObjectCall(p, target);
     if (sub >= 0) {
       if (sub == 0) return false;
@@ -861,6 +912,39 @@ class Walk {
     p.returns.push_back(next);
     p.pc = uint32_t(target);
     return true;
+  }
+
+  // "sonic 3k"'s routine that loads the tiles of the object's frame
+  // (Perform_DPLC), known by its instructions: the frame into d0 (moveq
+  // #0,d0; move.b mapping_frame(a0),d0), then within its first words the
+  // two longs of a2's pair (movea.l (a2)+,a3; movea.l (a2)+,a2) and the
+  // frame's entry of the table (adda.w (a2,d0.w),a2).
+  bool performsDplc(int64_t at) const {
+    if (l_.format != MappingFormat::sonic3k || !wordIs(at, 0x7000) || !wordIs(at + 2, 0x1028) ||
+        !wordIs(at + 4, uint32_t(l_.frameField)))
+      return false;
+    constexpr int kFirstWords = 20;
+    constexpr uint32_t kArtLong = 0x265A, kTableLong = 0x245A, kFrameEntry = 0xD4F2;
+    int seen = 0;  // 1: the art's long read, 2: the table's, 3: the frame's entry
+    for (int k = 3; k < kFirstWords && seen < 3; ++k) {
+      uint32_t w = 0;
+      if (!word(at + 2 * k, w)) return false;
+      if (seen == 0 && w == kArtLong) seen = 1;
+      else if (seen == 1 && w == kTableLong) seen = 2;
+      else if (seen == 2 && w == kFrameEntry && wordIs(at + 2 * k + 2, 0x0000)) seen = 3;
+    }
+    return seen == 3;
+  }
+
+  // The pair a2 points at when the path asks for its frame's tiles: the
+  // last one asked for is what video memory holds when the frame is drawn.
+  void noteDplc(Path& p) const {
+    const A1& a2 = p.high[0];
+    uint32_t art = 0, table = 0;
+    if (a2.kind == A1::image && read(a2.at, 4, art) && read(a2.at + 4, 4, table))
+      p.dplc = {Dplc::known, art & 0xFFFFFF, table & 0xFFFFFF};
+    else
+      p.dplc = {Dplc::unknown};
   }
 
   // A call to the sprite animation routine (it starts by taking the
@@ -962,6 +1046,7 @@ class Walk {
     o.frame = p.frame.v.subtype ? p.frame.v : p.frame.v.knownIn(1) ? p.frame.v : Value::of(0);
     o.staticMappings = l_.format == MappingFormat::sonic3k && p.render.v.known & 0x20 && p.render.v.bits & 0x20;
     o.animated = p.animated;
+    o.dplc = p.dplc;
     if (!outcomes_.empty()) {
       const Outcome& first = outcomes_.front();
       if (first.mappings != o.mappings || first.art != o.art || first.staticMappings != o.staticMappings)
@@ -1135,6 +1220,7 @@ class Walk {
         Value v;
         if (!load(p, o, size, mode, v)) return 1;
         p.flags = logicFlags(v, size);
+        if (o.kind == Operand::field && o.at == l_.renderField && size == 1) onScreenRead_ = true;
       }
       p.pc = ext;
       return 0;
@@ -1511,6 +1597,8 @@ class Walk {
     const bool flipBit = o.kind == Operand::field && (o.at == l_.statusField || o.at == l_.renderField) &&
                          numberKnown && (number.bits & 7) < 2;
     if (flipBit && l_.statusField >= 0 && flips_ < 0 && !(v.known & bit)) flipTested_ = true;
+    if (kind == 0 && o.kind == Operand::field && o.at == l_.renderField && numberKnown && (number.bits & 7) == 7)
+      onScreenRead_ = true;
     p.flags = f;
     if (kind != 0) {
       Value now = v;
@@ -1807,6 +1895,8 @@ class Walk {
   int subtype_ = -1;
   int id_ = 0;
   int flips_ = -1;
+  bool onScreen_ = false;
+  bool onScreenRead_ = false;
   mutable bool flipTested_ = false;  // a bit test of a flip not known decided a way
   int becomes_ = -1;  // the subtype the object gives itself (-1: none, -2: not one)
   mutable bool needsSubtype_ = false;
@@ -1815,6 +1905,19 @@ class Walk {
   std::vector<Path> pending_;
   std::vector<Outcome> outcomes_;
 };
+
+// An object that loads its frame's tiles only once it stands on the
+// screen ("sonic 3k"'s special stage ring): the walk again with the
+// on-screen bit set, whose tile loads count where its picture is the same.
+void loadsOnScreen(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype, int flips,
+                   uint32_t code, ObjectArt& a) {
+  Walk shown(rom, layout, subtype, id, flips, true);
+  shown.run(code);
+  const ObjectArt b = shown.result(code);
+  if (!b.found || b.mappings != a.mappings || b.artTile != a.artTile || b.staticMappings != a.staticMappings) return;
+  a.dplcArt = b.dplcArt;
+  a.dplcTable = b.dplcTable;
+}
 
 }  // namespace
 
@@ -1827,7 +1930,9 @@ ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& la
   if (code == 0 || code + 2 > rom.size() || (code & 1)) return none;
   Walk walk(rom, layout, subtype, id, flips);
   walk.run(code);
-  const ObjectArt a = walk.result(code);
+  ObjectArt a = walk.result(code);
+  if (a.found && a.dplcTable == 0 && walk.readOnScreenBit() && layout.format == MappingFormat::sonic3k)
+    loadsOnScreen(rom, layout, id, subtype, flips, code, a);
   if (a.found || walk.becomes() < 0) return a;
   // The object makes itself another subtype of its own: its picture is
   // that subtype's.
