@@ -125,9 +125,10 @@ TEST_F(Sonic1ZoneObjectPictureTest, TheLevelDrawsEachPlacedSubtypesFrame) {
 
 TEST_F(Sonic1ZoneObjectPictureTest, AGiantRingIsDrawnFromTheArtItsLoaderCopiesNotTheLevelStartsVideoMemory) {
   const TilesInImage found = findSonic1GiantRingTiles(rom.base.bytes);
-  EXPECT_EQ(found.at, rom.objects.giantRingArt);
   EXPECT_EQ(found.firstTile, Z::kGiantRingFirstTile);
-  EXPECT_EQ(found.count, Z::kGiantRingTiles);
+  ASSERT_EQ(found.count, Z::kGiantRingTiles);
+  const auto art = rom.base.bytes.begin() + rom.objects.giantRingArt;
+  EXPECT_TRUE(std::equal(found.bytes.begin(), found.bytes.end(), art, art + 32 * Z::kGiantRingTiles));
   open(rom.base.bytes, 0);
   createFrameBuffer();
   EditorMode = kModeObjectEditor;
@@ -159,4 +160,29 @@ TEST_F(Sonic1ZoneObjectPictureTest, AGiantRingIsDrawnFromTheArtItsLoaderCopiesNo
   clearFrame(0);
   DrawObjectSprites(0);
   EXPECT_NE(pixel(92, 92), 16 + Z::giantRingPixel(0));
+}
+
+TEST_F(Sonic1ZoneObjectPictureTest, ASignpostIsDrawnFromTheCueItsLoaderAddsAtTheActsEnd) {
+  const std::vector<TilesInImage> found = findSonic1SignpostTiles(rom.base.bytes);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].firstTile, Z::kSignpostFirstTile);
+  EXPECT_EQ(found[0].bytes, rom.objects.signpostTiles);
+  EXPECT_EQ(found[1].firstTile, Z::kBonusFirstTile);
+  EXPECT_EQ(found[1].bytes, rom.objects.bonusTiles);
+  open(rom.base.bytes, 0);
+  createFrameBuffer();
+  EditorMode = kModeObjectEditor;
+  ScrollPosition = {0, 0};
+  ringCount = 0;
+  levelObjects[0] = {100, 100, Z::kSignpost, 0, 0, 0};
+  objectCount = 1;
+  const auto pixel = [](int x, int y) { return int(FrameBuffer[kScreenWidth * y + x]); };
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(92, 92), Z::signpostPixel(0));  // palette line 0
+  EXPECT_EQ(pixel(100, 100), Z::signpostPixel(3));
+  // A damaged stream in the list: none of it is taken.
+  Bytes damaged = rom.base.bytes;
+  put32(damaged, rom.objects.signpostCueEntry, 0x70000);  // zeros: a stream of no tiles
+  EXPECT_TRUE(findSonic1SignpostTiles(damaged).empty());
 }

@@ -118,10 +118,8 @@ void drawFrame(const Context& c, const SpriteFrame& f, int32_t x, int32_t y, uns
   if (!touches(f, x, y, flip, w)) return;
   Context image = c;
   const TilesInImage* later = tilesInImageOf(f);
-  const std::span<const uint8_t> rom = later ? slotBytes(romSlot) : std::span<const uint8_t>{};
-  if (later && int64_t(later->at) + int64_t(later->count) * kTileBytes > int64_t(rom.size())) later = nullptr;
   if (later) {
-    image.art = {rom.data() + later->at, int64_t(later->count) * kTileBytes};
+    image.art = {later->bytes.data(), int64_t(later->bytes.size())};
     image.tileBase = -int64_t(later->firstTile) * kTileBytes;
   }
   const TileSources sources = later ? TileSources{c, &image, later->firstTile, later->count} : TileSources{c};

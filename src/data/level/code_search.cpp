@@ -23,6 +23,12 @@ int64_t findCode(std::span<const uint8_t> rom, std::span<const int> pattern, siz
   return -1;
 }
 
+int64_t cueTableThroughCode(std::span<const uint8_t> rom) {
+  static constexpr int kPattern[] = {0x43, 0xF9, -1, -1, -1, -1, 0xD0, 0x40, 0x30, 0x31,
+                                     0x00, 0x00, 0x43, 0xF1, 0x00, 0x00};
+  return findCodeAddress(rom, kPattern, 2);
+}
+
 int64_t findCodeAddress(std::span<const uint8_t> rom, std::span<const int> pattern, size_t addressAt) {
   // Several routines load the same table (the palette loaders, the cue
   // loaders); the address most of them name is the table's.

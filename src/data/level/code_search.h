@@ -17,3 +17,8 @@ int64_t findCodeAddress(std::span<const uint8_t> rom, std::span<const int> patte
 // Where the first piece of code matching `pattern` starts, searching from
 // `from` on even offsets; -1 when none does.
 int64_t findCode(std::span<const uint8_t> rom, std::span<const int> pattern, size_t from = 0);
+
+// The pattern load cue table the "sonic 1" and "sonic 2" code loads (lea
+// (table).l,a1; add.w d0,d0; move.w (a1,d0.w),d0; lea (a1,d0.w),a1), -1
+// when no code matches.
+int64_t cueTableThroughCode(std::span<const uint8_t> rom);

@@ -74,7 +74,7 @@ struct ArtCache {
   bool sonic3Levels = false;  // "sonic 3k" levels that take the Sonic 3 table
   std::array<LevelObjectArt, 256> ids;
   std::deque<SpriteFrame> framesBeside;  // objectFrameBeside's, damaged ones unread
-  TilesInImage laterTiles;                // art copied into video memory after the start
+  std::vector<TilesInImage> laterTiles;   // art put into video memory after the start
 };
 
 ArtCache& cache() {
@@ -385,7 +385,10 @@ void findLevelObjectArt() {
     }
     readSubtypeFrames(rom, layout.format, entry);
   }
-  if (sonic1Game()) c.laterTiles = findSonic1GiantRingTiles(rom);
+  if (sonic1Game()) {
+    c.laterTiles = findSonic1SignpostTiles(rom);
+    if (TilesInImage ring = findSonic1GiantRingTiles(rom); ring.count > 0) c.laterTiles.push_back(std::move(ring));
+  }
   c.game = GameType;
   walkPlacedSubtypes();
 }
@@ -395,7 +398,7 @@ void resetObjectArt() {
   c.game = 0;
   for (LevelObjectArt& entry : c.ids) entry = LevelObjectArt{};
   c.framesBeside.clear();
-  c.laterTiles = {};
+  c.laterTiles.clear();
 }
 
 const LevelObjectArt* objectArtOf(int32_t listId) {
@@ -449,8 +452,9 @@ const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame) {
 
 const TilesInImage* tilesInImageOf(const SpriteFrame& shown) {
   if (!cacheIsForOpenLevel()) return nullptr;
-  const TilesInImage& t = cache().laterTiles;
-  return t.count > 0 && int(shown.artTile & 0x7FF) == t.firstTile ? &t : nullptr;
+  for (const TilesInImage& t : cache().laterTiles)
+    if (t.count > 0 && int(shown.artTile & 0x7FF) == t.firstTile) return &t;
+  return nullptr;
 }
 
 const LevelObjectArt* ringArt() {

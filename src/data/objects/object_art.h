@@ -201,9 +201,9 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
 // valid as the frames above do.
 const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame);
 // The art that `shown` (a frame handed out above) takes from the image
-// instead of the level's video memory at its start: art the game copies
-// there only once the object asks for it, whose first tile the frame's art
-// tile names ("sonic 1"'s giant ring); null for any other frame.
+// instead of the level's video memory at its start: art the game puts
+// there only later, whose first tile the frame's art tile names ("sonic
+// 1"'s giant ring and signpost); null for any other frame.
 const TilesInImage* tilesInImageOf(const SpriteFrame& shown);
 // The picture the rings of a ring list are drawn with ("sonic 2": object
 // 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.

@@ -1,7 +1,6 @@
 #include "data/objects/object_tiles_in_image.h"
 
-#include <vector>
-
+#include "codecs/nemesis.h"
 #include "data/level/code_search.h"
 
 namespace {
@@ -15,7 +14,30 @@ constexpr int kGiantRingLoader[] = {0x04, 0x78, -1,   -1,   -1,   -1,   0x43, 0x
                                     0x00, 0x30, 0x38, -1,   -1,   0x43, 0xF1, 0x00, 0x00, 0x06, 0x40, -1,   -1};
 constexpr size_t kFlagAt = 4, kFlagAgainAt = 16, kArtAt = 8, kVideoRamAt = 24;
 
+// The signpost's loader: cmp.w (limit).w,d1; bcc.s; move.w d1,(limit).w;
+// moveq #cue,d0, the limit word at 2 and 8, the cue at 11.
+constexpr int kSignpostLoader[] = {0xB2, 0x78, -1, -1, -1, -1, 0x31, 0xC1, -1, -1, 0x70, -1};
+constexpr size_t kLimitAt = 2, kLimitAgainAt = 8, kCueAt = 11;
+
 uint32_t wordAt(std::span<const uint8_t> rom, int64_t at) { return uint32_t(rom[size_t(at)] << 8 | rom[size_t(at) + 1]); }
+uint32_t longAt(std::span<const uint8_t> rom, int64_t at) { return wordAt(rom, at) << 16 | wordAt(rom, at + 2); }
+bool holds(std::span<const uint8_t> rom, int64_t at, int64_t n) { return at >= 0 && at + n <= int64_t(rom.size()); }
+
+// The tiles of one cue entry: its stream unpacked, bounded by the end of
+// video memory; count 0 when the stream is damaged.
+TilesInImage cueEntryTiles(std::span<const uint8_t> rom, uint32_t art, uint32_t videoRam) {
+  TilesInImage t;
+  if (videoRam % kTileBytes || art >= rom.size()) return t;
+  const int first = int(videoRam / kTileBytes);
+  std::vector<uint8_t> out(size_t(kVideoRamTiles - first) * kTileBytes);
+  const NemesisResult r = nemesisDecodeBytes(rom.subspan(art), out);
+  if (r.damaged() || r.written < size_t(kTileBytes)) return t;
+  out.resize(r.written - r.written % kTileBytes);
+  t.firstTile = first;
+  t.count = int(out.size() / kTileBytes);
+  t.bytes = std::move(out);
+  return t;
+}
 
 }  // namespace
 
@@ -24,18 +46,45 @@ TilesInImage findSonic1GiantRingTiles(std::span<const uint8_t> rom) {
   for (int64_t at = findCode(rom, kGiantRingLoader); at >= 0; at = findCode(rom, kGiantRingLoader, size_t(at) + 2)) {
     const uint32_t flag = wordAt(rom, at + kFlagAt);
     if (wordAt(rom, at + kFlagAgainAt) != flag) continue;
-    const uint32_t art = (wordAt(rom, at + kArtAt) << 16 | wordAt(rom, at + kArtAt + 2)) & 0xFFFFFF;
+    const uint32_t art = longAt(rom, at + kArtAt) & 0xFFFFFF;
     const uint32_t videoRam = wordAt(rom, at + kVideoRamAt);
     // The request: move.w #bytes,(flag).w.
     const std::vector<int> request = {0x31, 0xFC, -1, -1, int(flag >> 8), int(flag & 0xFF)};
     const int64_t asks = findCode(rom, request);
     if (asks < 0) return none;
-    const uint32_t bytes = wordAt(rom, asks + 2);
-    const int count = int(bytes / kTileBytes), first = int(videoRam / kTileBytes);
+    const int count = int(wordAt(rom, asks + 2) / kTileBytes), first = int(videoRam / kTileBytes);
     if (count == 0 || videoRam % kTileBytes || first + count > kVideoRamTiles ||
-        int64_t(art) + int64_t(count) * kTileBytes > int64_t(rom.size()))
+        !holds(rom, art, int64_t(count) * kTileBytes))
       return none;
-    return {art, first, count};
+    TilesInImage t;
+    t.firstTile = first;
+    t.count = count;
+    t.bytes.assign(rom.begin() + art, rom.begin() + art + int64_t(count) * kTileBytes);
+    return t;
   }
   return none;
+}
+
+std::vector<TilesInImage> findSonic1SignpostTiles(std::span<const uint8_t> rom) {
+  std::vector<TilesInImage> found;
+  const int64_t table = cueTableThroughCode(rom);
+  if (table < 0) return found;
+  for (int64_t at = findCode(rom, kSignpostLoader); at >= 0; at = findCode(rom, kSignpostLoader, size_t(at) + 2)) {
+    if (wordAt(rom, at + kLimitAt) != wordAt(rom, at + kLimitAgainAt) || (rom[size_t(at) + 4] & 0xF0) != 0x60)
+      continue;
+    const uint32_t cue = rom[size_t(at) + kCueAt];
+    if (!holds(rom, table + 2 * int64_t(cue), 2)) return found;
+    const int64_t list = table + int64_t(wordAt(rom, table + 2 * int64_t(cue)));
+    if (!holds(rom, list, 2) || (wordAt(rom, list) & 0x8000)) return found;
+    const uint32_t last = wordAt(rom, list);
+    for (uint32_t e = 0; e <= last; ++e) {
+      const int64_t entry = list + 2 + 6 * int64_t(e);
+      if (!holds(rom, entry, 6)) return {};
+      TilesInImage t = cueEntryTiles(rom, longAt(rom, entry) & 0xFFFFFF, wordAt(rom, entry + 4));
+      if (t.count == 0) return {};
+      found.push_back(std::move(t));
+    }
+    return found;
+  }
+  return found;
 }

@@ -1,18 +1,20 @@
 #pragma once
-// Art that the game copies into video memory only once an object asks for
-// it, after the level's start, so that the level's video memory at its
-// start holds other tiles there: "sonic 1"'s giant ring, whose tiles its
-// level animation code copies from the image, 14 a frame, once the ring
-// asks for them (when Sonic holds 50 rings). An object whose art tile names
-// the first tile of such art is drawn from the image for the tiles it
-// covers.
+// Art that the game puts into video memory only after the level's start,
+// so that the level's video memory at its start holds other tiles there:
+// "sonic 1"'s giant ring, whose tiles its level animation code copies from
+// the image, 14 a frame, once the ring asks for them (when Sonic holds 50
+// rings), and its signpost, whose pattern load cue (with the hidden
+// bonuses' points and the giant ring's flash) its code adds once the screen
+// reaches the act's end. An object whose art tile names the first tile of
+// such art is drawn from it for the tiles it covers.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct TilesInImage {
-  uint32_t at = 0;    // the first tile's bytes in the image
-  int firstTile = 0;  // the tile of video memory they go to
-  int count = 0;      // how many (0: none found)
+  int firstTile = 0;            // the tile of video memory they go to
+  int count = 0;                // how many (0: none found)
+  std::vector<uint8_t> bytes;   // their 32 bytes each, unpacked
 };
 
 // The giant ring's art, found through the code that copies it:
@@ -22,3 +24,10 @@ struct TilesInImage {
 // the ring's request gives (move.w #bytes,(flag).w); count 0 when either is
 // not found or the art does not lie whole inside the image.
 TilesInImage findSonic1GiantRingTiles(std::span<const uint8_t> rom);
+
+// The art of the cue list the signpost's loader adds, found through its
+// code (cmp.w (limit).w,d1; bcc.s; move.w d1,(limit).w; moveq #cue,d0),
+// each entry of the list from the pattern load cue table the game's code
+// loads, unpacked; none where the code or the table is not found or an
+// entry's stream is damaged.
+std::vector<TilesInImage> findSonic1SignpostTiles(std::span<const uint8_t> rom);

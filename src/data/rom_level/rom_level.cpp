@@ -199,12 +199,6 @@ void Builder::loadPalette(int32_t table, uint32_t id, int32_t lower) {
 
 std::string hexText(int64_t value) { return hex(value); }
 
-int64_t cueTableThroughCode(std::span<const uint8_t> rom) {
-  static constexpr int kPattern[] = {0x43, 0xF9, -1, -1, -1, -1, 0xD0, 0x40, 0x30, 0x31,
-                                     0x00, 0x00, 0x43, 0xF1, 0x00, 0x00};
-  return findCodeAddress(rom, kPattern, 2);
-}
-
 int64_t paletteTableThroughCode(std::span<const uint8_t> rom) {
   static constexpr int kPattern[] = {0x43, 0xF9, -1, -1, -1, -1, 0xE7, 0x48, 0xD2, 0xC0};
   return findCodeAddress(rom, kPattern, 2);

@@ -183,9 +183,9 @@ using ::findCode;
 using ::findCodeAddress;
 
 // The tables the "sonic 1" and "sonic 2" code loads: the pattern load cue
-// table (lea (table).l,a1; add.w d0,d0; move.w (a1,d0.w),d0; lea (a1,d0.w),a1)
-// and the palette table (lea (table).l,a1; lsl.w #3,d0; adda.w d0,a1).
-int64_t cueTableThroughCode(std::span<const uint8_t> rom);
+// table (data/level/code_search.h) and the palette table (lea (table).l,a1;
+// lsl.w #3,d0; adda.w d0,a1).
+using ::cueTableThroughCode;
 int64_t paletteTableThroughCode(std::span<const uint8_t> rom);
 // "sonic 1": the level header table (lsl.w #4,d0; lea (table).l,a2).
 int64_t levelHeaderTableThroughCode(std::span<const uint8_t> rom);
