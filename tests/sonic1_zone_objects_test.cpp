@@ -12,6 +12,7 @@
 #include "data/setup/level_setup.h"
 #include "data/slots/shared_state.h"
 #include "data/slots/slots.h"
+#include "data/slots/state_image.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic1.h"
 #include "gfx/frame_buffer.h"
@@ -147,6 +148,13 @@ TEST_F(Sonic1ZoneObjectPictureTest, AGiantRingIsDrawnFromTheArtItsLoaderCopiesNo
   EXPECT_EQ(pixel(92, 92), 16 + Z::giantRingPixel(0));
   EXPECT_EQ(pixel(92, 100), 16 + Z::giantRingPixel(1));
   EXPECT_EQ(pixel(107, 107), 16 + Z::giantRingPixel(3));
+  // The crabmeat, whose art the giant ring's goes over later, keeps the
+  // level's video memory there.
+  levelObjects[0] = {100, 100, Z::kCrabmeat, 0, 0, 0};
+  clearFrame(0);
+  DrawObjectSprites(0);
+  const Bytes state = buildSaveState(Game::sonic1, 0, 0, &base.levelArt[0]);
+  EXPECT_EQ(pixel(92, 92), state[state_image::kVideoRam + 32 * 0x400] >> 4);  // tile 0x400's pixel (0, 0)
   // An image whose loader is missing draws the level's video memory there.
   Bytes withoutLoader = rom.base.bytes;
   const auto loader = std::search(withoutLoader.begin(), withoutLoader.end(), std::begin(kLoaderStart),

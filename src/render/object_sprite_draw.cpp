@@ -114,10 +114,10 @@ void drawPiece(const TileSources& c, const SpriteFrame& f, const SpritePiece& p,
 }
 
 void drawFrame(const Context& c, const SpriteFrame& f, int32_t x, int32_t y, unsigned flip, const Window& w,
-               int plane) {
+               int plane, int32_t listId = -1) {
   if (!touches(f, x, y, flip, w)) return;
   Context image = c;
-  const TilesInImage* later = tilesInImageOf(f);
+  const TilesInImage* later = listId >= 0 ? tilesInImageOf(listId, f) : nullptr;
   if (later) {
     image.art = {later->bytes.data(), int64_t(later->bytes.size())};
     image.tileBase = -int64_t(later->firstTile) * kTileBytes;
@@ -194,7 +194,7 @@ void DrawObjectSprites(int plane) {
       drawSonic2Drawbridge(c, *f, e, w, plane & 1);
       continue;
     }
-    drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1);
+    drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1, e.id);
   }
 }
 

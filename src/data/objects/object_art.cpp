@@ -75,6 +75,7 @@ struct ArtCache {
   std::array<LevelObjectArt, 256> ids;
   std::deque<SpriteFrame> framesBeside;  // objectFrameBeside's, damaged ones unread
   std::vector<TilesInImage> laterTiles;   // art put into video memory after the start
+  std::vector<int> laterTilesAsker;       // the id that asks for each (-1: any whose art tile names it)
 };
 
 ArtCache& cache() {
@@ -229,6 +230,23 @@ bool sonic1Game() { return GameType == kGameSonic1Usa || GameType == kGameSonic1
 
 
 bool cacheIsForOpenLevel() { return cache().game != 0 && cache().game == GameType; }
+
+// The id whose code holds the instruction at `at`: the one whose code starts
+// last before it, at most kObjectCodeReach before; -2 when none does (no
+// id then matches).
+constexpr uint32_t kObjectCodeReach = 0x800;
+int idWhoseCodeHolds(uint32_t at) {
+  int best = -2;
+  uint32_t bestStart = 0;
+  for (int id = 0; id < 256; ++id) {
+    const uint32_t start = cache().ids[size_t(id)].art.code;
+    if (start != 0 && start <= at && at - start < kObjectCodeReach && start >= bestStart) {
+      best = id;
+      bestStart = start;
+    }
+  }
+  return best;
+}
 
 // The walks of the subtypes the open level's list places, so that the
 // first frames drawn find them done.
@@ -388,6 +406,7 @@ void findLevelObjectArt() {
   if (sonic1Game()) {
     c.laterTiles = findSonic1SignpostTiles(rom);
     if (TilesInImage ring = findSonic1GiantRingTiles(rom); ring.count > 0) c.laterTiles.push_back(std::move(ring));
+    for (const TilesInImage& t : c.laterTiles) c.laterTilesAsker.push_back(t.askedAt ? idWhoseCodeHolds(t.askedAt) : -1);
   }
   c.game = GameType;
   walkPlacedSubtypes();
@@ -399,6 +418,7 @@ void resetObjectArt() {
   for (LevelObjectArt& entry : c.ids) entry = LevelObjectArt{};
   c.framesBeside.clear();
   c.laterTiles.clear();
+  c.laterTilesAsker.clear();
 }
 
 const LevelObjectArt* objectArtOf(int32_t listId) {
@@ -450,10 +470,15 @@ const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame) {
   return beside.back().read ? &beside.back() : nullptr;
 }
 
-const TilesInImage* tilesInImageOf(const SpriteFrame& shown) {
+const TilesInImage* tilesInImageOf(int32_t listId, const SpriteFrame& shown) {
   if (!cacheIsForOpenLevel()) return nullptr;
-  for (const TilesInImage& t : cache().laterTiles)
-    if (t.count > 0 && int(shown.artTile & 0x7FF) == t.firstTile) return &t;
+  const ArtCache& c = cache();
+  for (size_t k = 0; k < c.laterTiles.size(); ++k) {
+    const TilesInImage& t = c.laterTiles[k];
+    const int asker = c.laterTilesAsker[k];
+    if (t.count > 0 && int(shown.artTile & 0x7FF) == t.firstTile && (asker < 0 || asker == objectTableIdOf(listId)))
+      return &t;
+  }
   return nullptr;
 }
 

@@ -200,11 +200,12 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
 // that frame is damaged. Each is read once for the open level and stays
 // valid as the frames above do.
 const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame);
-// The art that `shown` (a frame handed out above) takes from the image
-// instead of the level's video memory at its start: art the game puts
-// there only later, whose first tile the frame's art tile names ("sonic
-// 1"'s giant ring and signpost); null for any other frame.
-const TilesInImage* tilesInImageOf(const SpriteFrame& shown);
+// The art that `shown` (a frame an entry of `listId` draws, handed out
+// above) takes from the image instead of the level's video memory at its
+// start: art the game puts there only later, whose first tile the frame's
+// art tile names, and where an object asks for the art, that object's
+// ("sonic 1"'s giant ring and signpost); null for any other frame.
+const TilesInImage* tilesInImageOf(int32_t listId, const SpriteFrame& shown);
 // The picture the rings of a ring list are drawn with ("sonic 2": object
 // 0x25, "sonic 3k": object 0x00, the games' own ring objects), or null.
 const LevelObjectArt* ringArt();

@@ -59,6 +59,7 @@ TilesInImage findSonic1GiantRingTiles(std::span<const uint8_t> rom) {
     TilesInImage t;
     t.firstTile = first;
     t.count = count;
+    t.askedAt = uint32_t(asks);
     t.bytes.assign(rom.begin() + art, rom.begin() + art + int64_t(count) * kTileBytes);
     return t;
   }

@@ -6,7 +6,9 @@
 // rings), and its signpost, whose pattern load cue (with the hidden
 // bonuses' points and the giant ring's flash) its code adds once the screen
 // reaches the act's end. An object whose art tile names the first tile of
-// such art is drawn from it for the tiles it covers.
+// such art is drawn from it for the tiles it covers; art an object asks
+// for is drawn so for that object alone (green hill's crabmeat keeps the
+// tiles the giant ring's later go over).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +17,7 @@ struct TilesInImage {
   int firstTile = 0;            // the tile of video memory they go to
   int count = 0;                // how many (0: none found)
   std::vector<uint8_t> bytes;   // their 32 bytes each, unpacked
+  uint32_t askedAt = 0;         // the object code that asks for them (0: the level's code loads them)
 };
 
 // The giant ring's art, found through the code that copies it:
