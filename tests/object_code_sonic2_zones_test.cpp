@@ -76,11 +76,16 @@ TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysThe
        {0x1168, 0x0028, 0x0038,   // move.b subtype(a0),objoff_38(a0)
         0x1168, 0x0038, 0x001A},  // move.b objoff_38(a0),mapping_frame(a0)
        -1, true, false, 0},
-      {"the subtype copied, read back in a word: walked per subtype",
-       {0x1168, 0x0028, 0x0039,   // move.b subtype(a0),objoff_39(a0)
+      {"the subtype copied, read back as a word's high byte: walked per subtype",
+       {0x1168, 0x0028, 0x0038,   // move.b subtype(a0),objoff_38(a0)
         0x3028, 0x0038,           // move.w objoff_38(a0),d0
         0x1140, 0x001A},          // move.b d0,mapping_frame(a0)
        -1, false, true, 0},
+      {"the subtype copied, read back as a word's low byte: still the subtype",
+       {0x1168, 0x0028, 0x0039,   // move.b subtype(a0),objoff_39(a0)
+        0x3028, 0x0038,           // move.w objoff_38(a0),d0
+        0x1140, 0x001A},          // move.b d0,mapping_frame(a0)
+       -1, true, false, 0},
       {"a byte never written is not known",
        {0x1168, 0x0030, 0x001A},  // move.b objoff_30(a0),mapping_frame(a0)
        0, false, false, 0},

@@ -2,7 +2,10 @@
 // passed through the stack: a byte push takes a word of the stack with the
 // byte in its high half, a long push two words, the high one on top; movem
 // of words sign-extends the registers it takes back and moves its -(an)
-// register down past them. An index into the object reaches its field.
+// register down past them; movem, moves, calls and pea share one stack,
+// which addq, subq and lea move. An index into the object reaches its
+// field. Reads that take the subtype with the bytes beside it, and the
+// object's own fields the code wrote, keep their values.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,7 +26,7 @@ struct FormCase {
   int frame;
 };
 
-ObjectArt walkOf(const std::vector<uint16_t>& code) {
+ObjectArt walkOf(const std::vector<uint16_t>& code, int subtype = 0) {
   Bytes rom(0x200, 0);
   put32(rom, 0x10 + 4, 0x40);  // id 1's code at 0x40
   placeSonic3kObjectRunning(rom, 0x40, 0x10, code);
@@ -31,7 +34,7 @@ ObjectArt walkOf(const std::vector<uint16_t>& code) {
   EXPECT_TRUE(objectCodeLayoutFor(kGameSonic3k, 1, l));
   l.table = 0x10;
   l.act = 0;
-  return findObjectArt(rom, l, 1, 0);
+  return findObjectArt(rom, l, 1, subtype);
 }
 
 }  // namespace
@@ -117,4 +120,127 @@ TEST(ObjectWalkFormsTest, AnIndexIntoTheObjectWithItsIndexKnownIsThatField) {
     ASSERT_TRUE(a.found) << c.form;
     EXPECT_EQ(a.frame, c.frame) << c.form;
   }
+}
+
+TEST(ObjectWalkFormsTest, MovemMovesCallsAndPeaShareOneStack) {
+  const FormCase stackCases[] = {
+      {"a word pushed by a move, taken back by movem",
+       {0x7003,          // moveq #3,d0
+        0x3F00,          // move.w d0,-(sp)
+        0x4C9F, 0x0002,  // movem.w (sp)+,d1
+        0x1141, 0x0022}, // move.b d1,mapping_frame(a0)
+       3},
+      {"registers movem saved, popped by a move: d0 lies lowest",
+       {0x7002,          // moveq #2,d0
+        0x7205,          // moveq #5,d1
+        0x48E7, 0xC000,  // movem.l d0-d1,-(sp)
+        0x241F,          // move.l (sp)+,d2
+        0x588F,          // addq.l #4,sp
+        0x1142, 0x0022}, // move.b d2,mapping_frame(a0)
+       2},
+      {"d16(sp) reads a register movem saved",
+       {0x7002,          // moveq #2,d0
+        0x7205,          // moveq #5,d1
+        0x48E7, 0xC000,  // movem.l d0-d1,-(sp)
+        0x142F, 0x0007,  // move.b 7(sp),d2: d1's low byte
+        0x508F,          // addq.l #8,sp
+        0x1142, 0x0022}, // move.b d2,mapping_frame(a0)
+       5},
+      {"lea d16(sp),sp drops what was pushed last",
+       {0x7004,                  // moveq #4,d0
+        0x3F00,                  // move.w d0,-(sp)
+        0x2F3C, 0x0102, 0x0304,  // move.l #$01020304,-(sp)
+        0x4FEF, 0x0004,          // lea 4(sp),sp
+        0x321F,                  // move.w (sp)+,d1
+        0x1141, 0x0022},         // move.b d1,mapping_frame(a0)
+       4},
+      {"subq makes room on the stack, (sp) fills it",
+       {0x558F,          // subq.l #2,sp
+        0x3EBC, 0x0006,  // move.w #6,(sp)
+        0x301F,          // move.w (sp)+,d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       6},
+      {"a byte pushed takes a whole word, read through d16(sp)",
+       {0x7001,          // moveq #1,d0
+        0x1F00,          // move.b d0,-(sp)
+        0x7207,          // moveq #7,d1
+        0x3F01,          // move.w d1,-(sp)
+        0x342F, 0x0002,  // move.w 2(sp),d2: the byte's word
+        0xE04A,          // lsr.w #8,d2
+        0x588F,          // addq.l #4,sp
+        0x1142, 0x0022}, // move.b d2,mapping_frame(a0)
+       1},
+      {"an address register movem saved comes back by a move, pointing at the object",
+       {0x117C, 0x0002, 0x0022,  // move.b #2,mapping_frame(a0)
+        0x2248,                  // movea.l a0,a1
+        0x48E7, 0x0040,          // movem.l a1,-(sp)
+        0x2268, 0x0030,          // movea.l $30(a0),a1: not known
+        0x245F,                  // movea.l (sp)+,a2
+        0x157C, 0x0003, 0x0022}, // move.b #3,mapping_frame(a2)
+       3},
+      {"a routine that drops its return address returns past its caller",
+       {0x6108,                  // bsr.s set
+        0x117C, 0x0001, 0x0022,  // move.b #1,mapping_frame(a0): never reached
+        0x4E75,                  // rts
+        0x117C, 0x0005, 0x0022,  // set: move.b #5,mapping_frame(a0)
+        0x588F},                 // addq.l #4,sp; then rts
+       5},
+      {"pea, then rts, goes to the address pushed",
+       {0x487A, 0x0004,          // pea there(pc)
+        0x4E75,                  // rts
+        0x117C, 0x0007, 0x0022}, // there: move.b #7,mapping_frame(a0)
+       7},
+  };
+  for (const FormCase& c : stackCases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.frame, c.frame) << c.form;
+  }
+}
+
+TEST(ObjectWalkFormsTest, ReadsThatTakeTheSubtypeWithOtherBytesKeepIt) {
+  struct SubtypeCase {
+    const char* form;
+    std::vector<uint16_t> code;
+    int added;  // the frame is the subtype plus this
+  };
+  const SubtypeCase cases[] = {
+      {"a word read of the byte before the subtype",
+       {0x3028, 0x002B,  // move.w $2B(a0),d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       0},
+      {"a long read with the subtype in its third byte",
+       {0x2028, 0x002A,  // move.l status(a0),d0
+        0xE088,          // lsr.l #8,d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       0},
+      {"a word read of the subtype with the byte the code wrote after it",
+       {0x117C, 0x0001, 0x002D,  // move.b #1,$2D(a0)
+        0x3028, 0x002C,          // move.w subtype(a0),d0
+        0x1200,                  // move.b d0,d1: the byte after it
+        0xE048,                  // lsr.w #8,d0: the subtype
+        0xD001,                  // add.b d1,d0
+        0x1140, 0x0022},         // move.b d0,mapping_frame(a0)
+       1},
+      {"the subtype kept in a field of the object's own and read back",
+       {0x1168, 0x002C, 0x0030,  // move.b subtype(a0),$30(a0)
+        0x1028, 0x0030,          // move.b $30(a0),d0
+        0x1140, 0x0022},         // move.b d0,mapping_frame(a0)
+       0},
+  };
+  for (const SubtypeCase& c : cases) {
+    const ObjectArt unknown = walkOf(c.code, -1);
+    EXPECT_TRUE(unknown.bySubtype || unknown.frameFromSubtype) << c.form;
+    for (int subtype : {3, 9}) {
+      const ObjectArt a = walkOf(c.code, subtype);
+      ASSERT_TRUE(a.found) << c.form << " " << subtype;
+      EXPECT_EQ(a.frame, subtype + c.added) << c.form << " " << subtype;
+    }
+  }
+  // A field the code wrote reads back what it wrote.
+  const ObjectArt kept = walkOf({0x117C, 0x0006, 0x0030,  // move.b #6,$30(a0)
+                                 0x1028, 0x0030,          // move.b $30(a0),d0
+                                 0x1140, 0x0022});        // move.b d0,mapping_frame(a0)
+  ASSERT_TRUE(kept.found);
+  EXPECT_EQ(kept.frame, 6);
 }

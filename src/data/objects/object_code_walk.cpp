@@ -22,7 +22,7 @@
 //   move, movea, moveq, clr, tst, cmp, cmpi, add, sub, and, or (to and
 //   from data registers and the effective addresses below), addq, subq,
 //   addi, subi, andi, ori, eori, ext, swap, mulu, lsl, lsr, asl, asr,
-//   rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, movem, nop
+//   rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, pea, movem, nop
 //   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative, pc-indexed, and
 //   through an address register that holds a place in the image), rts
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
@@ -36,12 +36,22 @@
 // word of the console's memory a lea names (its reads, and those of
 // d8(an,dn) with dn known, are the level's facts there), or the object's entry in the respawn table (movea.w
 // respawn_addr(a0),an: at the level's start it holds only the loaded bit).
-// Registers a movem saves on the stack come back with their values, and so
-// does a value a move pushes (move.w d1,-(sp)) when a move pops it (a pop
-// of another size takes the bytes the 68000 left there: a byte pushed is
-// the high half of its word, a long's high word is on top). Reads
+// The stack is memory of its own, the stack pointer (a7) a register over
+// it that starts at its top: moves to -(sp) and from (sp)+, d16(sp),
+// movem, pea, and the return addresses calls push all lay their bytes
+// there as the 68000 does (a byte pushed takes a word, its high half; a
+// long's high word lies lowest), and addq, subq, adda, suba and lea move
+// the stack pointer; an address register saved there comes back pointing
+// where it pointed. rts goes to the address on top: past the stack's top,
+// out of the object's code, the path ends (a routine that drops its return
+// address with addq.l #4,sp leaves its caller too). The object's bytes
+// outside the fields above read back what the code wrote there, until a
+// call the walk steps over (which may write them). Reads
 // of the image are the image's bytes; reads of the console's memory other
-// than the level's facts above are not known.
+// than the level's facts above are not known. A read that takes the
+// subtype with other bytes (a word of the byte before it and the
+// subtype) knows the subtype where the walk was given it, and needs it
+// where not.
 //
 // A conditional branch whose condition is known goes its one way. One whose
 // condition is not known (a test of memory the walk does not know, the
@@ -66,8 +76,8 @@
 // fields, and through a register that points at the object), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
 // with the same checks as before); any other routine is stepped over, as
-// if it changed none of the fields the walk notes, but any register and
-// the condition codes.
+// if it changed none of the fields the walk notes, but any register, the
+// condition codes and the object's other bytes.
 //
 // When the walk needs the subtype's value (an index, a comparison, a shift
 // of it) and was not given one, it ends and says so: each subtype is then
@@ -219,13 +229,31 @@ int condition(int cc, const Flags& f) {
   }
 }
 
-// Where a1 (or a2 to a6) points.
+// Where a1 (or a2 to a6, or the stack pointer) points.
 struct A1 {
-  enum Kind : uint8_t { unknown, image, object, ram, respawn } kind = unknown;
+  enum Kind : uint8_t { unknown, image, object, ram, respawn, stack } kind = unknown;
   int64_t at = 0;  // the address in the image, the offset in the object, the
-                   // low word of an address of the console's memory, or the
-                   // offset from the object's respawn entry
+                   // low word of an address of the console's memory, the
+                   // offset from the object's respawn entry, or the offset
+                   // in the stack area
 };
+
+// One byte of memory the walk follows: a byte of the object outside the
+// noted fields, or a byte of the stack.
+struct Cell {
+  enum : uint8_t {
+    kSubtype = 2,       // the entry's subtype, not known to this walk
+    kReturn = 4,        // a byte of a return address a call pushed
+    kPointerShift = 4,  // bits 4-6: the kind of the address register a long of the stack holds
+  };
+  uint8_t bits = 0, known = 0, tag = 0;
+  A1::Kind pointer() const { return A1::Kind((tag >> kPointerShift) & 7); }
+};
+
+// The stack the object's code runs on: an area of its own, the stack
+// pointer starting at its top; what lies above it (the object run loop's
+// frames) is not known.
+constexpr int kStackBytes = 256;
 
 struct Noted {
   bool set = false;
@@ -243,36 +271,25 @@ struct Dplc {
 
 struct Path {
   uint32_t pc = 0;
-  std::vector<uint32_t> returns;
   std::array<Value, 8> d{};
   A1 a1;
   std::array<A1, 5> high{};  // a2 to a6, followed as a1 is
-  // Where address register `reg` points, or null for a0 and the stack
-  // pointer, which the walk does not move.
-  A1* an(int reg) { return reg == 1 ? &a1 : reg >= 2 && reg <= 6 ? &high[size_t(reg - 2)] : nullptr; }
+  A1 sp{A1::stack, kStackBytes};
+  // Where address register `reg` points, or null for a0, which the walk
+  // does not move.
+  A1* an(int reg) {
+    return reg == 1 ? &a1 : reg >= 2 && reg <= 6 ? &high[size_t(reg - 2)] : reg == 7 ? &sp : nullptr;
+  }
   const A1* an(int reg) const { return const_cast<Path*>(this)->an(reg); }
-  // Registers a movem saved on the stack, the last saved last.
-  struct Saved {
-    Value v;
-    A1 a1;
-  };
-  std::vector<Saved> saved;
-  // Values a move put on the stack (-(sp)), the last pushed last, with the
-  // size of the move.
-  struct Pushed {
-    Value v;
-    int size = 0;
-  };
-  std::vector<Pushed> pushed;
+  std::array<Cell, kStackBytes> stack{};
+  // The object's bytes outside the noted fields, known where the layout
+  // knows a new object's fields (0) and where the code has written known
+  // values since.
+  std::array<Cell, kObjectBytes> object{};
   Noted mappings, art, frame, routine, render, anim;
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
   Noted status;   // the flips, where the layout names the status field
-  // The object's other bytes, known where the layout knows a new object's
-  // fields (0) and where the code has written known values since.
-  std::array<uint8_t, kObjectBytes> byteBits{}, byteKnown{};
-  // The bytes that hold the entry's subtype, copied there by the code.
-  std::array<bool, kObjectBytes> byteSubtype{};
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -291,7 +308,7 @@ struct Outcome {
 // One operand: a register, a field of the object, a place in the image, or
 // something the walk does not follow.
 struct Operand {
-  enum Kind : uint8_t { none, data, address, field, image, ram, respawn, immediate, elsewhere } kind = none;
+  enum Kind : uint8_t { none, data, address, field, image, ram, respawn, stack, immediate, elsewhere } kind = none;
   int reg = 0;
   int64_t at = 0;  // field offset, image address or memory address
   Value value;     // an immediate
@@ -327,9 +344,9 @@ class Walk {
     start.anim = {true, Value::of(0)};
     start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
     if (l_.freshFieldsZero) {
-      start.byteKnown.fill(0xFF);
+      start.object.fill(Cell{0, 0xFF, 0});
       for (const ObjectCodeLayout::EntryField& f : l_.entryFields)
-        for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.byteKnown[size_t(b)] = 0;
+        for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.object[size_t(b)] = {};
     }
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
@@ -423,67 +440,77 @@ class Walk {
              {l_.statusField >= 0 ? l_.statusField : kNone, 1, &Path::status}}};
   }
 
-  // A read of `size` bytes at `field`: a noted field's value, or the bytes
-  // of it the read takes (the high byte of the art tile word).
+  // A read of `size` bytes at `field`: a noted field's value, or its bytes
+  // and those of the object's other bytes the code wrote, each as the
+  // field it lies in holds it (the high byte of the art tile word, the
+  // subtype with the byte before it).
   Value fieldRead(const Path& p, int64_t field, int size) const {
-    if (field == l_.subtypeField && size == 2) {  // the subtype and the byte after it
-      const Value& s = p.subtype.v;
-      if (s.subtype) needsSubtype_ = true;
-      return s.subtype ? Value{} : Value{(s.bits & 0xFF) << 8, (s.known & 0xFF) << 8};
-    }
     for (const FieldSpan& f : notedFields()) {
       const Noted& n = p.*f.noted;
-      if (!n.set || field < f.at || field + size > f.at + f.size) continue;
-      if (field == f.at && size == f.size) return n.v;
-      const int shift = 8 * int((f.at + f.size) - (field + size));
-      return {(n.v.bits >> shift) & maskOf(size), (n.v.known >> shift) & maskOf(size)};
+      if (n.set && field == f.at && size == f.size) return n.v;
     }
-    return bytesRead(p, field, size);
+    return bytesRead(field, size, [this, &p](int64_t at) { return objectByte(p, at); });
   }
 
-  // A read no one noted field holds, byte by byte: a noted field's bytes
-  // where it is set (and not the subtype's value, not known), the object's
-  // other bytes as the path knows them. A byte the code copied the subtype
-  // into is the subtype's value again when read alone; read with others,
-  // the walk needs the subtype's value.
-  Value bytesRead(const Path& p, int64_t field, int size) const {
-    Value v;
-    for (int64_t b = field; b < field + size; ++b) {
-      if (b >= 0 && b < kObjectBytes && p.byteSubtype[size_t(b)] && !inNotedField(b)) {
-        if (size == 1) return {0, 0, true};
-        needsSubtype_ = true;
-        return {};
-      }
+  // The byte of the object at `at`.
+  Cell objectByte(const Path& p, int64_t at) const {
+    for (const FieldSpan& f : notedFields()) {
+      if (at < f.at || at >= f.at + f.size) continue;
+      const Noted& n = p.*f.noted;
+      if (!n.set) return {};
+      const int shift = 8 * int(f.at + f.size - 1 - at);
+      if (n.v.subtype) return shift == 0 ? Cell{0, 0, Cell::kSubtype} : Cell{};
+      return {uint8_t(n.v.bits >> shift), uint8_t(n.v.known >> shift), 0};
     }
-    for (int64_t b = field; b < field + size; ++b) {
-      uint32_t bits = 0, known = 0;
-      bool noted = false;
-      for (const FieldSpan& f : notedFields()) {
-        if (b < f.at || b >= f.at + f.size) continue;
-        noted = true;
-        const Noted& n = p.*f.noted;
-        if (n.set && !n.v.subtype) {
-          const int shift = 8 * int(f.at + f.size - 1 - b);
-          bits = (n.v.bits >> shift) & 0xFF;
-          known = (n.v.known >> shift) & 0xFF;
+    return at >= 0 && at < kObjectBytes ? p.object[size_t(at)] : Cell{};
+  }
+
+  // `size` bytes from `at` on, big-endian, each from `byteAt`. The subtype
+  // (not known) as the lowest byte makes a value of the subtype; anywhere
+  // else the walk needs its value.
+  template <typename ByteAt>
+  Value bytesRead(int64_t at, int size, ByteAt byteAt) const {
+    Value v;
+    for (int k = 0; k < size; ++k) {
+      const Cell c = byteAt(at + k);
+      const int shift = 8 * (size - 1 - k);
+      if (c.tag & Cell::kSubtype) {
+        if (k < size - 1) {
+          needsSubtype_ = true;
+          return {};
         }
-        break;
+        v.subtype = true;
+        continue;
       }
-      if (!noted && b >= 0 && b < kObjectBytes) {
-        bits = p.byteBits[size_t(b)];
-        known = p.byteKnown[size_t(b)];
-      }
-      v.bits = v.bits << 8 | bits;
-      v.known = v.known << 8 | known;
+      v.bits |= uint32_t(c.bits) << shift;
+      v.known |= uint32_t(c.known) << shift;
     }
     return v;
   }
 
+  // The bytes of `v` as a write of `size` bytes lays them out, the first
+  // the highest: a value of the subtype is its lowest byte, the others not
+  // known.
+  static Cell cellOf(const Value& v, int size, int k) {
+    const int shift = 8 * (size - 1 - k);
+    if (v.subtype) return k == size - 1 ? Cell{0, 0, Cell::kSubtype} : Cell{};
+    return {uint8_t(v.bits >> shift), uint8_t(v.known >> shift), 0};
+  }
+
   // A write of `size` bytes of `v` at `field`: the noted fields it covers
   // take their bytes of it, a field it covers in part the bytes it writes
-  // (a bit set in the art tile word's high byte), the others as they were.
+  // (a bit set in the art tile word's high byte), the others as they were;
+  // the object's other bytes it covers keep theirs.
   void fieldWrite(Path& p, int64_t field, int size, const Value& v) {
-    for (const FieldSpan& f : notedFields()) {
+    const auto fields = notedFields();
+    for (int k = 0; k < size; ++k) {
+      const int64_t at = field + k;
+      if (at < 0 || at >= kObjectBytes) continue;
+      const bool noted =
+          std::any_of(fields.begin(), fields.end(), [at](const FieldSpan& f) { return at >= f.at && at < f.at + f.size; });
+      if (!noted) p.object[size_t(at)] = cellOf(v, size, k);
+    }
+    for (const FieldSpan& f : fields) {
       if (field + size <= f.at || f.at + f.size <= field) continue;
       Noted& n = p.*f.noted;
       if (field <= f.at && f.at + f.size <= field + size) {
@@ -504,22 +531,88 @@ class Walk {
       n.set = true;
       n.v = merged;
     }
-    for (int64_t b = std::max<int64_t>(field, 0); b < std::min<int64_t>(field + size, kObjectBytes); ++b) {
-      const int from = 8 * int(field + size - 1 - b);
-      p.byteBits[size_t(b)] = uint8_t(v.bits >> from);
-      p.byteKnown[size_t(b)] = v.subtype ? 0 : uint8_t(v.known >> from);
-      p.byteSubtype[size_t(b)] = v.subtype && from == 0;
-    }
   }
+
+  // ---- the stack ----
+  // `size` bytes of the stack area at `at`; above its top, not known.
+  Value stackRead(const Path& p, int64_t at, int size) const {
+    return bytesRead(at, size, [&p](int64_t b) { return b >= 0 && b < kStackBytes ? p.stack[size_t(b)] : Cell{}; });
+  }
+
+  // Writes `size` bytes of `v` into the stack area at `at`, a long of an
+  // address register with where it points (`pointer`). False: below the
+  // area (the stack ran over). Above its top, the bytes are passed by.
+  static bool stackWrite(Path& p, int64_t at, int size, const Value& v, const A1* pointer = nullptr,
+                         uint8_t tag = 0) {
+    if (at < 0) return false;
+    for (int k = 0; k < size; ++k) {
+      if (at + k >= kStackBytes) continue;
+      Cell c = cellOf(v, size, k);
+      c.tag |= tag;
+      if (pointer && size == 4) c.tag |= uint8_t(pointer->kind << Cell::kPointerShift);
+      p.stack[size_t(at + k)] = c;
+    }
+    return true;
+  }
+
+  // Where a long of the stack at `at` points as an address register: a
+  // pointer saved there, or an address of the image or the console's memory.
+  A1 stackPointerAt(const Path& p, int64_t at) const {
+    if (at < 0 || at + 4 > kStackBytes) return {};
+    const A1::Kind kind = p.stack[size_t(at)].pointer();
+    const Value v = stackRead(p, at, 4);
+    for (int k = 1; k < 4; ++k)
+      if (p.stack[size_t(at + k)].pointer() != kind) return pointerOf(v);
+    if (kind == A1::unknown || kind == A1::image || kind == A1::ram) return pointerOf(v);
+    return {kind, int64_t(int32_t(v.bits))};
+  }
+
+  // A1 of an address register loaded with `v`.
+  A1 pointerOf(const Value& v) const {
+    if (!v.knownIn(4)) return {};
+    const uint32_t a = v.bits & 0xFFFFFF;
+    if (a >= 0xFF0000) return {A1::ram, int64_t(a & 0xFFFF)};
+    return holds(a, 1) ? A1{A1::image, a} : A1{};
+  }
+
+  // The value a long of an address register holds: known for the image and
+  // the console's memory, and with the offset where it points otherwise
+  // (kept in the stack with the pointer's kind).
+  static Value valueOfPointer(const A1& a) {
+    if (a.kind == A1::image) return Value::of(uint32_t(a.at));
+    if (a.kind == A1::ram) return Value::of(0xFF0000u | uint32_t(a.at & 0xFFFF));
+    return {uint32_t(a.at), 0};
+  }
+
+  // Whether the long at `at` is a return address a call pushed.
+  static bool returnAddressAt(const Path& p, int64_t at) {
+    if (at < 0 || at + 4 > kStackBytes) return false;
+    for (int k = 0; k < 4; ++k)
+      if (!(p.stack[size_t(at + k)].tag & Cell::kReturn)) return false;
+    return true;
+  }
+
+  // The calls the path is in: the return addresses above the stack pointer.
+  static int callDepth(const Path& p) {
+    if (p.sp.kind != A1::stack) return kMostCallDepth;
+    int bytes = 0;
+    for (int64_t at = std::max<int64_t>(p.sp.at, 0); at < kStackBytes; ++at)
+      bytes += (p.stack[size_t(at)].tag & Cell::kReturn) != 0;
+    return bytes / 4;
+  }
+
+  // A call pushes its return address. False: the stack ran over.
+  static bool pushReturn(Path& p, uint32_t next) {
+    if (p.sp.kind != A1::stack || !stackWrite(p, p.sp.at - 4, 4, Value::of(next), nullptr, Cell::kReturn))
+      return false;
+    p.sp.at -= 4;
+    return true;
+  }
+
+  // The step of (an)+ and -(an): the stack pointer keeps to words.
+  static int stepOf(int reg, int size) { return reg == 7 && size == 1 ? 2 : size; }
 
   // ---- operands ----
-  // Whether byte `at` of the object lies in a field the walk notes.
-  bool inNotedField(int64_t at) const {
-    for (const FieldSpan& f : notedFields())
-      if (at >= f.at && at < f.at + f.size) return true;
-    return false;
-  }
-
   // Decodes the effective address `mode`/`reg` of an instruction whose
   // extension words start at `ext`, moving `ext` past them.
   bool operand(const Path& p, int mode, int reg, int size, uint32_t& ext, Operand& o) const {
@@ -537,7 +630,7 @@ class Walk {
           offset = int16_t(w);
           ext += 2;
         } else if (mode == 4) {
-          offset = -(size == 1 && reg != 7 ? 1 : size);
+          offset = -stepOf(reg, size);
         }
         if (reg == 0) {
           o = operandOf(Operand::field, 0, offset);
@@ -549,6 +642,8 @@ class Walk {
           o = operandOf(Operand::ram, reg, (r->at + offset) & 0xFFFF);
         } else if (r && r->kind == A1::respawn) {
           o = operandOf(Operand::respawn, reg, r->at + offset);
+        } else if (r && r->kind == A1::stack) {
+          o = operandOf(Operand::stack, reg, r->at + offset);
         } else {
           o = operandOf(Operand::elsewhere, reg);
         }
@@ -566,6 +661,11 @@ class Walk {
         if (const A1* r = p.an(reg); r && r->kind == A1::ram && indexedFrom(p, ext, r->at, target)) {
           ext += 2;
           o = operandOf(Operand::ram, reg, target & 0xFFFF);  // a byte of a table in memory
+          return true;
+        }
+        if (const A1* r = p.an(reg); r && r->kind == A1::stack && indexedFrom(p, ext, r->at, target)) {
+          ext += 2;
+          o = operandOf(Operand::stack, reg, target);
           return true;
         }
         // a0, or a register that points at the object: a field of it where
@@ -666,9 +766,12 @@ class Walk {
   bool load(Path& p, const Operand& o, int size, int mode, Value& v) const {
     switch (o.kind) {
       case Operand::data: v = p.d[size_t(o.reg)]; return true;
-      case Operand::address:
-        v = p.an(o.reg) && p.an(o.reg)->kind == A1::image ? Value::of(uint32_t(p.an(o.reg)->at)) : Value{};
+      case Operand::address: {
+        const A1* a = p.an(o.reg);
+        v = a && (a->kind == A1::image || a->kind == A1::ram) ? valueOfPointer(*a) : Value{};
         return true;
+      }
+      case Operand::stack: v = stackRead(p, o.at, size); break;
       case Operand::field: v = fieldRead(p, o.at, size); break;
       case Operand::image: {
         uint32_t w = 0;
@@ -685,13 +788,12 @@ class Walk {
     return true;
   }
 
-  // The post-increment and pre-decrement of a1 to a6.
+  // The post-increment and pre-decrement of a1 to a7.
   static void step(Path& p, const Operand& o, int size, int mode) {
     A1* r = p.an(o.reg);
     if (!r || (mode != 3 && mode != 4)) return;
     if (r->kind == A1::unknown) return;
-    r->at += mode == 3 ? size : 0;
-    if (mode == 4) r->at -= size;
+    r->at += mode == 3 ? stepOf(o.reg, size) : -stepOf(o.reg, size);
   }
 
   // Writes an operand: data registers, the object's fields, a1 (movea);
@@ -701,11 +803,15 @@ class Walk {
     switch (o.kind) {
       case Operand::data: p.d[size_t(o.reg)] = mergeInto(p.d[size_t(o.reg)], v, size); return true;
       case Operand::address:
-        if (o.reg == 0) return false;  // the object pointer changed
-        if (A1* r = p.an(o.reg)) *r = v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1) ? A1{A1::image, v.bits & 0xFFFFFF} : A1{};
+        if (o.reg == 0 || o.reg == 7) return false;  // the object pointer or the stack pointer changed
+        if (A1* r = p.an(o.reg)) *r = pointerOf(v);
         return true;
       case Operand::field:
         fieldWrite(p, o.at, size, v);
+        step(p, o, size, mode);
+        return true;
+      case Operand::stack:
+        if (!stackWrite(p, o.at, size, v)) return false;
         step(p, o, size, mode);
         return true;
       case Operand::elsewhere:
@@ -778,15 +884,15 @@ class Walk {
     return true;
   }
 
-  // A routine stepped over may have changed any register and any of the
-  // object's bytes the walk does not note.
+  // A routine stepped over leaves the registers, the condition codes and
+  // the object's bytes outside the noted fields not known; the stack
+  // pointer where it was.
   static void steppedOver(Path& p) {
     for (Value& r : p.d) r = {};
     p.a1 = {};
     p.high = {};
     p.flags = {};
-    p.byteKnown.fill(0);
-    p.byteSubtype.fill(false);
+    p.object = {};
   }
 
   // A call to the sub-object set-up: 1 followed, 0 the path ends, -1 not
@@ -880,8 +986,8 @@ class Walk {
     if (!holds(target, 2)) return false;
     // A call through a table the pc indexes (jsr Index(pc,d1.w)) runs the
     // object's own routine its routine counter picks: followed.
-    if (dispatch && p.returns.size() < size_t(kMostCallDepth)) {
-      p.returns.push_back(next);
+    if (dispatch && callDepth(p) < kMostCallDepth) {
+      if (!pushReturn(p, next)) return false;
       p.pc = uint32_t(target);
       return true;
     }
@@ -904,12 +1010,12 @@ class Walk {
       p.pc = next;
       return true;
     }
-    if (!setsUp(p, target) || p.returns.size() >= size_t(kMostCallDepth)) {
+    if (!setsUp(p, target) || callDepth(p) >= kMostCallDepth) {
       steppedOver(p);
       p.pc = next;
       return true;
     }
-    p.returns.push_back(next);
+    if (!pushReturn(p, next)) return false;
     p.pc = uint32_t(target);
     return true;
   }
@@ -1144,12 +1250,7 @@ class Walk {
     const int hi = int(op >> 12);
     const int mode = (op >> 3) & 7, reg = op & 7;
 
-    if (op == 0x4E75) {  // rts
-      if (p.returns.empty()) return 1;
-      p.pc = p.returns.back();
-      p.returns.pop_back();
-      return 0;
-    }
+    if (op == 0x4E75) return returnFrom(p);
     if (op == 0x4E71) {  // nop
       p.pc += 2;
       return 0;
@@ -1194,16 +1295,10 @@ class Walk {
       if (!operand(p, mode, reg, 4, ext, o)) return 1;
       const int an = (op >> 9) & 7;
       if (an == 0) return 1;
-      if (A1* r = p.an(an)) {
-        if (o.kind == Operand::image)
-          *r = {A1::image, o.at};
-        else if (o.kind == Operand::field)
-          *r = {A1::object, o.at};
-        else if (o.kind == Operand::ram && mode == 7)
-          *r = {A1::ram, o.at};  // a word of memory the lea names
-        else
-          *r = {};
-      }
+      A1* r = p.an(an);
+      const A1 to = addressOf(o, mode);
+      if (an == 7 && to.kind != A1::stack) return 1;  // the stack pointer moved elsewhere
+      *r = to;
       p.pc = ext;
       return 0;
     }
@@ -1227,6 +1322,8 @@ class Walk {
     }
     // movem
     if ((op & 0xFB80) == 0x4880 && mode >= 2) return movem(p, op);
+    // pea
+    if ((op & 0xFFC0) == 0x4840 && mode >= 2) return pushAddress(p, op);
     // ext, swap
     if ((op & 0xFFF8) == 0x4880 || (op & 0xFFF8) == 0x48C0 || (op & 0xFFF8) == 0x4840) {
       Value& r = p.d[op & 7];
@@ -1270,6 +1367,42 @@ class Walk {
     return 1;
   }
 
+  // rts: to the address on top of the stack; past the stack's top, out of
+  // the object's code (the path ends).
+  int returnFrom(Path& p) const {
+    if (p.sp.kind != A1::stack || p.sp.at + 4 > kStackBytes) return 1;
+    const Value to = stackRead(p, p.sp.at, 4);
+    p.sp.at += 4;
+    if (!to.knownIn(4) || !holds(to.bits & 0xFFFFFF, 2)) return 1;
+    p.pc = to.bits & 0xFFFFFF;
+    return 0;
+  }
+
+  // pea: the address its operand names pushed as a long, with where it
+  // points.
+  int pushAddress(Path& p, uint32_t op) {
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    uint32_t ext = p.pc + 2;
+    Operand o;
+    if (!operand(p, mode, reg, 4, ext, o) || p.sp.kind != A1::stack) return 1;
+    const A1 a = addressOf(o, mode);
+    if (!stackWrite(p, p.sp.at - 4, 4, valueOfPointer(a), &a)) return 1;
+    p.sp.at -= 4;
+    p.pc = ext;
+    return 0;
+  }
+
+  // Where the effective address of a lea or pea points.
+  static A1 addressOf(const Operand& o, int mode) {
+    switch (o.kind) {
+      case Operand::image: return {A1::image, o.at};
+      case Operand::field: return {A1::object, o.at};
+      case Operand::stack: return {A1::stack, o.at};
+      case Operand::ram: return mode == 7 ? A1{A1::ram, o.at} : A1{};  // a word of memory it names
+      default: return {};
+    }
+  }
+
   int move(Path& p, uint32_t op, uint32_t ext) {
     const int size = sizeOfMove(op);
     if (!size) return 1;
@@ -1279,92 +1412,47 @@ class Walk {
     if (!operand(p, srcMode, srcReg, size, ext, src)) return 1;
     Value v;
     if (!load(p, src, size, srcMode, v)) return 1;
-    // A value the code pushed with a move comes back with its pop.
-    const bool popped = srcMode == 3 && srcReg == 7 && !p.pushed.empty();
-    if (popped) v = pop(p, size);
     if (dstMode == 1) {  // movea
       if (dstReg == 0) return 1;
-      if (dstReg == 1) {
-        if (srcMode == 1 && srcReg == 0 && size == 4)
-          p.a1 = {A1::object, 0};
-        else if ((src.kind == Operand::immediate || src.kind == Operand::image || src.kind == Operand::data) &&
-                 size == 4 && v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1))
-          p.a1 = {A1::image, v.bits & 0xFFFFFF};  // a table, or a long of a table of them
-        else
-          p.a1 = {};
-      } else if (A1* r = p.an(dstReg)) {  // a2 to a6: a table, the object, its respawn entry, or not known
-        if (srcMode == 1 && srcReg == 0 && size == 4)
-          *r = {A1::object, 0};
-        else if (src.kind == Operand::field && src.reg == 0 && size == 2 && l_.respawnField >= 0 &&
-                 src.at == l_.respawnField)
-          *r = {A1::respawn, 0};
-        else
-          *r = (src.kind == Operand::immediate || src.kind == Operand::image || src.kind == Operand::data) &&
-                       size == 4 && v.knownIn(4) && holds(v.bits & 0xFFFFFF, 1)
-                   ? A1{A1::image, v.bits & 0xFFFFFF}
-                   : A1{};
-      }
+      A1 to;
+      if (srcMode == 1 && size == 4)
+        to = srcReg == 0 ? A1{A1::object, 0} : *p.an(srcReg);  // a copy of the object or another pointer
+      else if (src.kind == Operand::stack && size == 4)
+        to = stackPointerAt(p, src.at);  // a pointer saved there
+      else if (src.kind == Operand::field && src.reg == 0 && size == 2 && l_.respawnField >= 0 &&
+               src.at == l_.respawnField)
+        to = {A1::respawn, 0};  // the object's entry in the respawn table
+      else
+        to = pointerOf(size == 2 ? Value{uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF, v.subtype} : v);
+      if (dstReg == 7 && to.kind != A1::stack) return 1;  // the stack pointer moved elsewhere
+      *p.an(dstReg) = to;
       p.pc = ext;
       return 0;
     }
     if (!operand(p, dstMode, dstReg, size, ext, dst) || dst.kind == Operand::immediate) return 1;
-    if (!store(p, dst, size, dstMode, v)) return 1;
-    if (dstMode == 4 && dstReg == 7) p.pushed.push_back({v, size});
+    if (srcMode == 1 && size == 4 && dst.kind == Operand::stack) {  // a pointer saved with where it points
+      const A1 a = srcReg == 0 ? A1{A1::object, 0} : *p.an(srcReg);
+      if (!stackWrite(p, dst.at, 4, v, &a)) return 1;
+      step(p, dst, size, dstMode);
+    } else if (!store(p, dst, size, dstMode, v)) {
+      return 1;
+    }
     p.flags = logicFlags(v, size);
     p.pc = ext;
     // A routine that takes its own return address off the stack (a wait
     // until the object comes on screen) hands the rest of its caller to a
     // later frame: the walk goes on there, as the game will.
-    if (size == 4 && srcMode == 3 && srcReg == 7 && !popped && !p.returns.empty()) {
-      p.pc = p.returns.back();
-      p.returns.pop_back();
-    }
+    if (size == 4 && srcMode == 3 && src.kind == Operand::stack && returnAddressAt(p, src.at) && v.knownIn(4))
+      p.pc = v.bits & 0xFFFFFF;
     return 0;
   }
 
-  // The word of the stack a push of `s` left on top: a byte is its high
-  // half (the stack pointer stays even), a long's top word its high word.
-  static Value topWord(const Path::Pushed& s) {
-    if (s.v.subtype) return {0, 0, true};
-    if (s.size == 1) return {(s.v.bits & 0xFF) << 8, (s.v.known & 0xFF) << 8};
-    if (s.size == 4) return {s.v.bits >> 16, s.v.known >> 16};
-    return {s.v.bits & 0xFFFF, s.v.known & 0xFFFF};
-  }
-
-  // A pop of `size` bytes ((sp)+) from the values moves pushed: the same
-  // size takes the value back; a byte takes the high half of the word on
-  // top, a word the top word (a long's high word, its low word left), a
-  // long the two words on top.
-  static Value pop(Path& p, int size) {
-    Path::Pushed& top = p.pushed.back();
-    if (top.size == size || (size == 1 && top.size == 1)) {
-      const Value v = top.v;
-      p.pushed.pop_back();
-      return v;
-    }
-    const Value high = topWord(top);
-    if (size == 4) {
-      p.pushed.pop_back();
-      Value low;
-      if (!p.pushed.empty() && p.pushed.back().size != 4) {
-        low = topWord(p.pushed.back());
-        p.pushed.pop_back();
-      }
-      if (high.subtype || low.subtype) return {0, 0, true};
-      return {high.bits << 16 | (low.bits & 0xFFFF), high.known << 16 | (low.known & 0xFFFF)};
-    }
-    if (top.size == 4)
-      top = {{top.v.bits & 0xFFFF, top.v.known & 0xFFFF, top.v.subtype}, 2};  // its low word stays
-    else
-      p.pushed.pop_back();
-    if (high.subtype) return high;
-    return size == 2 ? high : Value{(high.bits >> 8) & 0xFF, (high.known >> 8) & 0xFF};
-  }
-
-  // movem: registers saved on the stack (-(sp)) and taken back ((sp)+)
-  // keep their values; registers read from the image take its words; a
-  // write over the object's fields leaves them not known; any other
-  // register read is not known.
+  // movem: registers written to memory in order (d0 lowest, a7 highest;
+  // -(an) below an, which moves down past them) and read back the same way
+  // ((an)+ moves an up past them). The stack keeps their values and where
+  // the address registers point, the object's fields the data registers'
+  // values; registers read from the image take its words (sign-extended);
+  // any other register read is not known.
   int movem(Path& p, uint32_t op) {
     const bool toRegisters = op & 0x0400;
     const int size = (op & 0x0040) ? 4 : 2;
@@ -1375,54 +1463,47 @@ class Walk {
     if ((toRegisters && mode == 4) || (!toRegisters && mode == 3)) return 1;
     Operand o;
     if (!operand(p, mode, reg, size, ext, o) || o.kind == Operand::immediate || o.kind == Operand::address) return 1;
-    if (!toRegisters && mode == 4 && reg == 7) {
-      for (int r = 15; r >= 0; --r) {  // the mask of -(sp) runs from a7 down to d0
-        if (!(mask & (1u << (15 - r)))) continue;
-        Path::Saved s;
-        if (r < 8) s.v = p.d[size_t(r)];
-        if (const A1* a = p.an(r - 8); a && r >= 8) s.a1 = *a;
-        p.saved.push_back(s);
+    // The registers in order, d0 first: the mask of -(an) runs from a7 down.
+    std::array<int, 16> regs{};
+    int count = 0;
+    for (int r = 0; r < 16; ++r)
+      if (mask & (1u << (mode == 4 ? 15 - r : r))) regs[size_t(count++)] = r;
+    const int64_t bytes = int64_t(size) * count;
+    int64_t at = mode == 4 ? o.at + size - bytes : o.at;
+    A1* an = p.an(reg);
+    for (int k = 0; k < count; ++k, at += size) {
+      const int r = regs[size_t(k)];
+      if (!toRegisters) {
+        const A1 a = r == 8 ? A1{A1::object, 0} : r > 8 ? *p.an(r - 8) : A1{};
+        const Value v = r < 8 ? p.d[size_t(r)] : valueOfPointer(a);
+        if (o.kind == Operand::stack && !stackWrite(p, at, size, v, r >= 8 ? &a : nullptr)) return 1;
+        if (o.kind == Operand::field) fieldWrite(p, at, size, r < 8 ? v : Value{});
+        continue;
       }
-    } else if (!toRegisters) {
-      // -(an) writes the registers below an, d0 lowest, and leaves an at
-      // the lowest.
-      const int64_t below = mode == 4 ? int64_t(size) * std::popcount(mask) - size : 0;
-      if (o.kind == Operand::field) {
-        int64_t at = o.at - below;
-        for (int r = 0; r < 16; ++r) {
-          if (!(mask & (1u << r))) continue;
-          fieldWrite(p, at, size, Value{});
-          at += size;
-        }
+      Value v;
+      A1 a;
+      if (o.kind == Operand::stack) {
+        v = stackRead(p, at, size);
+        if (size == 4) a = stackPointerAt(p, at);
+      } else if (o.kind == Operand::field) {
+        v = fieldRead(p, at, size);
+      } else if (o.kind == Operand::image) {
+        uint32_t w = 0;
+        if (!read(at, size, w)) return 1;
+        v = Value::of(w);
       }
-      if (A1* a = p.an(reg); a && mode == 4 && a->kind != A1::unknown) a->at -= int64_t(size) * std::popcount(mask);
-    } else {
-      const bool fromStack = mode == 3 && reg == 7;
-      int64_t at = o.at;
-      for (int r = 0; r < 16; ++r) {
-        if (!(mask & (1u << r))) continue;
-        Path::Saved s;
-        if (fromStack && !p.saved.empty()) {
-          s = p.saved.back();
-          p.saved.pop_back();
-          if (size == 2) {  // the saved word, sign-extended
-            const uint32_t known = s.v.known & 0xFFFF;
-            s.v = {uint32_t(int32_t(int16_t(s.v.bits))), known & 0x8000 ? known | 0xFFFF0000u : known, s.v.subtype};
-            s.a1 = {};
-          }
-        } else if (o.kind == Operand::image) {
-          uint32_t w = 0;
-          if (!read(at, size, w)) return 1;
-          s.v = Value::of(size == 2 ? uint32_t(int32_t(int16_t(w))) : w);
-        }
-        at += size;
-        if (r < 8) p.d[size_t(r)] = s.v;  // a word is sign-extended into the whole register
-        if (A1* a = p.an(r - 8); a && r >= 8) *a = s.a1;
-        if (r == 8 && !fromStack) return 1;  // the object pointer taken from elsewhere
+      if (size == 2)  // a word is sign-extended into the whole register
+        v = {uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF, v.subtype};
+      if (r < 8) {
+        p.d[size_t(r)] = v;
+      } else if (r == 8) {
+        if (a.kind != A1::object || a.at != 0) return 1;  // the object pointer taken from elsewhere
+      } else if (r < 15) {
+        *p.an(r - 8) = a.kind != A1::unknown ? a : pointerOf(v);
       }
-      if (A1* a = p.an(reg); a && mode == 3 && a->kind != A1::unknown && !(mask & (1u << (8 + reg))))
-        a->at += size * std::popcount(mask);
     }
+    if (an && an->kind != A1::unknown && mode == 4) an->at -= bytes;
+    if (an && an->kind != A1::unknown && mode == 3 && !(mask & (1u << (8 + reg)))) an->at += bytes;
     p.pc = ext;
     return 0;
   }
