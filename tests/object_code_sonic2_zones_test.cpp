@@ -2,6 +2,7 @@
 // own code's forms: the picture each shows at the level's start.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "data/slots/slots.h"
@@ -86,9 +87,19 @@ TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysThe
         0x3028, 0x0038,           // move.w objoff_38(a0),d0
         0x1140, 0x001A},          // move.b d0,mapping_frame(a0)
        -1, true, false, 0},
-      {"a byte never written is not known",
+      {"a byte never written is a new object's, 0",
        {0x1168, 0x0030, 0x001A},  // move.b objoff_30(a0),mapping_frame(a0)
        0, false, false, 0},
+      {"a byte a routine stepped over may have written is not known",
+       {0x117C, 0x0003, 0x0030,   // move.b #3,objoff_30(a0)
+        0x4EB9, 0x0000, 0x0120,   // jsr (a routine the walk steps over).l
+        0x1168, 0x0030, 0x001A},  // move.b objoff_30(a0),mapping_frame(a0)
+       0, false, false, 0},
+      {"the art tile's adjustment for two players, followed, keeps the registers",
+       {0x7003,                   // moveq #3,d0
+        0x4EB9, 0x0000, 0x0100,   // jsr (Adjust2PArtPointer).l
+        0x1140, 0x001A},          // move.b d0,mapping_frame(a0)
+       0, false, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +111,14 @@ TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysThe
     code.push_back(0x4E75);  // rts
     for (size_t k = 0; k < code.size(); ++k) put16(rom, 0x40 + 2 * k, code[k]);
     put16(rom, 0x200, 2);  // a mappings table of one empty frame
+    // Adjust2PArtPointer: tst.w (Two_player_mode).w; beq.s +; the art tile
+    // moved to the half-height tiles; + rts.
+    const uint16_t adjust[] = {0x4A78, 0xFFD8, 0x6714, 0x3028, 0x0002, 0x0240, 0x07FF,
+                               0xE248, 0x0268, 0xF800, 0x0002, 0xD168, 0x0002, 0x4E75};
+    for (size_t k = 0; k < std::size(adjust); ++k) put16(rom, 0x100 + 2 * k, adjust[k]);
+    // A routine of the object's own that writes its bytes.
+    const uint16_t own[] = {0x4228, 0x0030, 0x4E75};  // clr.b objoff_30(a0); rts
+    for (size_t k = 0; k < std::size(own); ++k) put16(rom, 0x120 + 2 * k, own[k]);
     ObjectCodeLayout l = layoutIn(0);
     l.table = 0x10;
     const ObjectArt a = findObjectArt(rom, l, 1, c.subtype);

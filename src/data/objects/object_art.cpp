@@ -275,6 +275,10 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
       l.statusField = 0x22;
       l.ramFacts = kSonic2LevelStart;
+      // ChkLoadObj writes the x and y words and the respawn index into a
+      // free slot, all of whose bytes are 0 (DeleteObject clears a slot).
+      l.freshFieldsZero = true;
+      l.entryFields = {{{0x08, 2}, {0x0C, 2}, {0x23, 1}}};
       return true;
     case kGameSonic3:
     case kGameSonic3k: {

@@ -875,12 +875,30 @@ class Walk {
 
   // The entry's mappings and art tile set, then the rest of the routine
   // passed by as a call stepped over.
+  // The entry's mappings and art tile, its render flags or-ed in, its
+  // priority, width and collision bytes set and the routine counter moved
+  // on, as the set-up's own instructions do; the registers it used are not
+  // known after it.
   bool subObjectSetUp(Path& p, int64_t entry) {
-    uint32_t mappings = 0, art = 0;
-    if (!read(entry, 4, mappings) || !word(entry + 4, art)) return false;
+    constexpr int kPriority = 0x18, kWidth = 0x19, kCollision = 0x20;  // "sonic 2"'s fields
+    uint32_t mappings = 0, art = 0, render = 0, priority = 0, width = 0, collision = 0;
+    if (!read(entry, 4, mappings) || !word(entry + 4, art) || !read(entry + 6, 1, render) ||
+        !read(entry + 7, 1, priority) || !read(entry + 8, 1, width) || !read(entry + 9, 1, collision))
+      return false;
     fieldWrite(p, l_.mappingsField, 4, Value::of(mappings));
     fieldWrite(p, l_.artField, 2, Value::of(art));
-    steppedOver(p);
+    fieldWrite(p, l_.renderField, 1, logic(0, fieldRead(p, l_.renderField, 1), Value::of(render)));
+    fieldWrite(p, kPriority, 1, Value::of(priority));
+    fieldWrite(p, kWidth, 1, Value::of(width));
+    fieldWrite(p, kCollision, 1, Value::of(collision));
+    uint32_t routineAfter = 0;
+    const Value routine = fieldRead(p, l_.routineField, 1);
+    const Flags moved = arithmeticFlags(routine, Value::of(2), 1, false, routineAfter);
+    fieldWrite(p, l_.routineField, 1, moved.known ? Value::of(routineAfter) : Value{});
+    for (Value& r : p.d) r = {};
+    p.a1 = {};
+    p.high = {};
+    p.flags = {};
     return true;
   }
 
@@ -980,6 +998,14 @@ class Walk {
     return target;
   }
 
+  // tst.w (two-player flag).w; beq.s to an rts.
+  bool returnsInAGameOfOne(int64_t at) const {
+    uint32_t branch = 0;
+    return l_.twoPlayerFlag != 0 && wordIs(at, 0x4A78) && wordIs(at + 2, l_.twoPlayerFlag & 0xFFFF) &&
+           word(at + 4, branch) && (branch & 0xFF00) == 0x6700 && (branch & 0xFF) != 0 && (branch & 0xFF) != 0xFF &&
+           wordIs(at + 6 + int8_t(branch & 0xFF), 0x4E75);
+  }
+
   bool call(Path& p, int64_t target, uint32_t next, bool dispatch = false) {
     if (!holds(target, 2)) return false;
     target = pastStubs(target);
@@ -995,6 +1021,14 @@ class Walk {
       noteDplc(p);
       steppedOver(p);
       p.pc = next;
+      return true;
+    }
+    // A routine that returns at once in a game of one player (the art
+    // tile's adjustment for a game of two) is followed rather than stepped
+    // over, so that the registers and fields it leaves alone stay known.
+    if (returnsInAGameOfOne(target) && callDepth(p) < kMostCallDepth) {
+      if (!pushReturn(p, next)) return false;
+      p.pc = uint32_t(target);
       return true;
     }
     const int sub = subObjectCall(p, target);
