@@ -244,3 +244,61 @@ TEST(ObjectWalkFormsTest, ReadsThatTakeTheSubtypeWithOtherBytesKeepIt) {
   ASSERT_TRUE(kept.found);
   EXPECT_EQ(kept.frame, 6);
 }
+
+TEST(ObjectWalkFormsTest, DbccCmpaExgAndEorFollowTheirRegisters) {
+  const FormCase cases[] = {
+      {"dbeq ends its loop where its condition holds",
+       {0x7000,          // moveq #0,d0
+        0x7205,          // moveq #5,d1
+        0x5200,          // loop: addq.b #1,d0
+        0x0C00, 0x0003,  // cmpi.b #3,d0
+        0x57C9, 0xFFF8,  // dbeq d1,loop
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       3},
+      {"dbeq whose condition never holds counts its register down",
+       {0x7000,          // moveq #0,d0
+        0x7205,          // moveq #5,d1
+        0x5200,          // loop: addq.b #1,d0
+        0x0C00, 0x0009,  // cmpi.b #9,d0
+        0x57C9, 0xFFF8,  // dbeq d1,loop
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       6},
+      {"cmpa of a table's address with its own",
+       {0x43F8, 0x0100,  // lea ($100).w,a1
+        0x7001,          // moveq #1,d0
+        0xB2FC, 0x0100,  // cmpa.w #$100,a1
+        0x6602,          // bne.s +2
+        0x7002,          // moveq #2,d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       2},
+      {"exg of two data registers",
+       {0x7004,          // moveq #4,d0
+        0x7200,          // moveq #0,d1
+        0xC141,          // exg d0,d1
+        0x1141, 0x0022}, // move.b d1,mapping_frame(a0)
+       4},
+      {"exg of two address registers: the one that pointed at the object",
+       {0x2248,                  // movea.l a0,a1
+        0xC34A,                  // exg a1,a2
+        0x157C, 0x0005, 0x0022}, // move.b #5,mapping_frame(a2)
+       5},
+      {"exg of a data and an address register: a place in the image",
+       {0x7017,          // moveq #$17,d0: the low byte of id 1's pointer
+        0xC189,          // exg d0,a1
+        0x1211,          // move.b (a1),d1: $40
+        0xE809,          // lsr.b #4,d1
+        0x1141, 0x0022}, // move.b d1,mapping_frame(a0)
+       4},
+      {"eor of a data register into another",
+       {0x7006,          // moveq #6,d0
+        0x7203,          // moveq #3,d1
+        0xB300,          // eor.b d1,d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       5},
+  };
+  for (const FormCase& c : cases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.frame, c.frame) << c.form;
+  }
+}

@@ -19,11 +19,11 @@
 // writes into the subtype field is what its later reads of the field find.
 //
 // Instructions are decoded by their forms, not by where they lie:
-//   move, movea, moveq, clr, tst, cmp, cmpi, add, sub, and, or (to and
-//   from data registers and the effective addresses below), addq, subq,
-//   addi, subi, andi, ori, eori, ext, swap, mulu, lsl, lsr, asl, asr,
-//   rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, pea, movem, nop
-//   bra, bsr, Bcc, dbf, jmp, jsr (absolute, pc-relative, pc-indexed, and
+//   move, movea, moveq, clr, tst, cmp, cmpa, cmpi, add, sub, and, or, eor
+//   (to and from data registers and the effective addresses below), addq,
+//   subq, addi, subi, andi, ori, eori, ext, swap, exg, mulu, lsl, lsr,
+//   asl, asr, rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, pea,
+//   movem, nop, bra, bsr, Bcc, dbf and dbcc, jmp, jsr (absolute, pc-relative, pc-indexed, and
 //   through an address register that holds a place in the image), rts
 // on the addressing modes dn, an, (an), (an)+, -(an), d16(an), d8(an,dn),
 // abs.w, abs.l, d16(pc), d8(pc,dn) and immediates. a0 is the object; d16(a0)
@@ -1300,27 +1300,8 @@ class Walk {
     }
     // bra, bsr, Bcc
     if (hi == 6) return branchInstruction(p, op);
-    // dbf
-    if ((op & 0xFFF8) == 0x51C8) {
-      uint32_t w = 0;
-      if (!word(pc + 2, w)) return 1;
-      Value& r = p.d[op & 7];
-      const uint32_t target = uint32_t(int64_t(pc) + 2 + int16_t(w));
-      if (r.subtype) {
-        needsSubtype_ = true;
-        return 1;
-      }
-      if (!r.knownIn(2)) {
-        r = mergeInto(r, Value{0, 0}, 2);
-        fork(p, target);
-        p.pc = pc + 4;
-        return 0;
-      }
-      const uint32_t count = (r.bits - 1) & 0xFFFF;
-      r = mergeInto(r, Value::of(count), 2);
-      p.pc = count != 0xFFFF ? target : pc + 4;
-      return 0;
-    }
+    // dbf, dbcc
+    if ((op & 0xF0F8) == 0x50C8) return decrementAndBranch(p, op);
     // jmp, jsr
     if ((op & 0xFF80) == 0x4E80) return jump(p, op);
     // lea
@@ -1435,6 +1416,44 @@ class Walk {
       case Operand::ram: return mode == 7 ? A1{A1::ram, o.at} : A1{};  // a word of memory it names
       default: return {};
     }
+  }
+
+  // dbf and dbcc: the condition (dbcc) ends the loop, or else the count
+  // register's low word counts down and ends it at -1. A condition not
+  // known is followed both ways; so is a count not known.
+  int decrementAndBranch(Path& p, uint32_t op) {
+    const uint32_t pc = p.pc;
+    uint32_t w = 0;
+    if (!word(pc + 2, w)) return 1;
+    const uint32_t target = uint32_t(int64_t(pc) + 2 + int16_t(w));
+    const int cc = int(op >> 8) & 0xF;
+    if (cc != 1) {
+      if (cc >= 2 && p.flags.subtype) {
+        needsSubtype_ = true;
+        return 1;
+      }
+      const int ends = cc == 0 ? 1 : condition(cc, p.flags);
+      if (ends == 1) {
+        p.pc = pc + 4;
+        return 0;
+      }
+      if (ends < 0) fork(p, pc + 4);  // the way where it holds
+    }
+    Value& r = p.d[op & 7];
+    if (r.subtype) {
+      needsSubtype_ = true;
+      return 1;
+    }
+    if (!r.knownIn(2)) {
+      r = mergeInto(r, Value{0, 0}, 2);
+      fork(p, target);
+      p.pc = pc + 4;
+      return 0;
+    }
+    const uint32_t count = (r.bits - 1) & 0xFFFF;
+    r = mergeInto(r, Value::of(count), 2);
+    p.pc = count != 0xFFFF ? target : pc + 4;
+    return 0;
   }
 
   int move(Path& p, uint32_t op, uint32_t ext) {
@@ -1779,17 +1798,22 @@ class Walk {
       return 0;
     }
     if ((hi == 0xD || hi == 0x9) && (opmode == 3 || opmode == 7)) return addressArithmetic(p, op);
-    if (opmode == 3 || opmode == 7) return 1;  // cmpa, muls, divu, divs
-    if ((hi == 0xC || hi == 0x8) && opmode >= 4 && mode <= 1) return 1;  // abcd, exg, sbcd
+    if (hi == 0xB && (opmode == 3 || opmode == 7)) return compareAddress(p, op);
+    if (opmode == 3 || opmode == 7) return 1;  // muls, divu, divs
+    if (hi == 0xC && ((op >> 3) & 0x3F) == 0x28) return exchange(p, op);  // exg dx,dy
+    if (hi == 0xC && ((op >> 3) & 0x3F) == 0x29) return exchange(p, op);  // exg ax,ay
+    if (hi == 0xC && ((op >> 3) & 0x3F) == 0x31) return exchange(p, op);  // exg dx,ay
+    if ((hi == 0xC || hi == 0x8) && opmode >= 4 && mode <= 1) return 1;  // abcd, sbcd
     if ((hi == 0xD || hi == 0x9) && opmode >= 4 && mode <= 1) return 1;  // addx, subx
-    if (hi == 0xB && opmode >= 4) return 1;                               // eor, cmpm
+    if (hi == 0xB && opmode >= 4 && mode == 1) return 1;                  // cmpm
     const int size = opmode % 4 == 0 ? 1 : opmode % 4 == 1 ? 2 : 4;
     Operand o;
     if (!operand(p, mode, reg, size, ext, o)) return 1;
     const bool toRegister = opmode < 4;
+    const bool exclusiveOr = hi == 0xB && opmode >= 4;  // eor dn,<ea>
     auto combine = [&](const Value& a, const Value& b, Value& out) {
-      if (hi == 0xC || hi == 0x8) {
-        out = logic(hi == 0xC ? 1 : 0, a, b);
+      if (hi == 0xC || hi == 0x8 || exclusiveOr) {
+        out = logic(hi == 0xC ? 1 : hi == 0x8 ? 0 : 5, a, b);
         return logicFlags(out, size);
       }
       uint32_t r = 0;
@@ -1817,6 +1841,56 @@ class Walk {
       return 1;
     }
     return modify(p, o, size, mode, ext, [&](const Value& a, Value& out) { return combine(a, b, out); });
+  }
+
+  // cmpa: the flags of an address register less a value, known where
+  // both are known as numbers (a place in the image or the console's
+  // memory).
+  int compareAddress(Path& p, uint32_t op) {
+    const int an = (op >> 9) & 7, size = ((op >> 6) & 7) == 3 ? 2 : 4;
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    uint32_t ext = p.pc + 2;
+    Operand o;
+    Value v;
+    if (!operand(p, mode, reg, size, ext, o) || !load(p, o, size, mode, v)) return 1;
+    if (v.subtype) {
+      needsSubtype_ = true;
+      return 1;
+    }
+    if (size == 2) v = {uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF};
+    const A1* a = p.an(an);
+    const Value address = a && (a->kind == A1::image || a->kind == A1::ram) ? valueOfPointer(*a) : Value{};
+    uint32_t r = 0;
+    p.flags = arithmeticFlags(address, v, 4, true, r);
+    p.pc = ext;
+    return 0;
+  }
+
+  // exg: two data registers, two address registers, or a data and an
+  // address register trade values (an address register with where it
+  // points). The object pointer and the stack pointer stay where they are,
+  // or the path ends.
+  int exchange(Path& p, uint32_t op) {
+    const int x = (op >> 9) & 7, y = op & 7, kind = (op >> 3) & 0x1F;
+    if (kind == 0x08) {
+      std::swap(p.d[size_t(x)], p.d[size_t(y)]);
+    } else if (kind == 0x09) {
+      const A1 ax = x == 0 ? A1{A1::object, 0} : *p.an(x), ay = y == 0 ? A1{A1::object, 0} : *p.an(y);
+      const auto keeps = [](int reg, const A1& to) {
+        return (reg != 0 || (to.kind == A1::object && to.at == 0)) && (reg != 7 || to.kind == A1::stack);
+      };
+      if (!keeps(x, ay) || !keeps(y, ax)) return 1;
+      if (x != 0) *p.an(x) = ay;
+      if (y != 0) *p.an(y) = ax;
+    } else {
+      if (y == 0 || y == 7) return 1;
+      A1& a = *p.an(y);
+      const Value d = p.d[size_t(x)];
+      p.d[size_t(x)] = valueOfPointer(a);
+      a = pointerOf(d);
+    }
+    p.pc += 2;
+    return 0;
   }
 
   // adda, suba: a1 moved through its table by a known amount.
