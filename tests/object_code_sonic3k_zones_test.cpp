@@ -8,7 +8,13 @@
 #include "data/objects/object_art.h"
 #include "data/objects/objects_never_drawn.h"
 #include "data/setup/level_setup.h"
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/slots/shared_state.h"
 #include "data/slots/slots.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
 #include "fixtures/object_code_sonic3k_zones.h"
@@ -61,7 +67,12 @@ class Sonic3kStagePictureTest : public ProgramTest {
                                                    g.r.layoutWidth, g.r.layoutHeight)));
     GameType = kGameSonic3k;
     ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
   }
+  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 }  // namespace
@@ -95,4 +106,27 @@ TEST_F(Sonic3kStagePictureTest, HoverFansThatOnlyLiftThePlayersKeepTheirMarkerAn
   // The barber pole only turns the players round the pole the level's art draws.
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, 0x4D));
   EXPECT_EQ(objectArtOf(0x4D), nullptr);
+}
+
+TEST_F(Sonic3kStagePictureTest, TheBubblesBadnikInTheFirstFreeSlotIsDrawnFromTheTilesItLoadsForItsFrame) {
+  const StageRom g;
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, 2, l));
+  l.act = 0;
+  const ObjectArt a = findObjectArt(g.r.bytes, l, 0x9B, 0);
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(a.artTile, 0xA500);  // the first slot's, every slot free at the level's start
+  EXPECT_EQ(a.dplcArt, g.objects.bubblesArt);
+  EXPECT_EQ(a.dplcTable, g.objects.bubblesTable);
+  open(g, 2);
+  const SpriteFrame* frame = objectFrameOf(0x9B, 0);
+  ASSERT_NE(frame, nullptr);
+  levelObjects[0] = {100, 100, 0x9B, 0, 0, 0};
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(1);  // its art tile has the priority bit
+  // Frame 0, 2 x 1 tiles from (-8, -4) on palette line 1: the badnik's own
+  // tiles 0 and 1, not what video memory holds at its slot.
+  EXPECT_EQ(pixel(93, 97), 16 + int(kBubblesArtPixel));
+  EXPECT_EQ(pixel(104, 101), 16 + int(kBubblesArtPixel) + 1);
 }
