@@ -155,6 +155,15 @@ TEST_F(Sonic1ZoneObjectPictureTest, AGiantRingIsDrawnFromTheArtItsLoaderCopiesNo
   DrawObjectSprites(0);
   const Bytes state = buildSaveState(Game::sonic1, 0, 0, &base.levelArt[0]);
   EXPECT_EQ(pixel(92, 92), state[state_image::kVideoRam + 32 * 0x400] >> 4);  // tile 0x400's pixel (0, 0)
+  // In a zone whose own art leaves those tiles free the boss's art goes
+  // there too; the ring is still drawn from its own.
+  open(rom.base.bytes, 1);
+  levelObjects[0] = {100, 100, Z::kGiantRing, 0, 0, 0};
+  objectCount = 1;
+  ringCount = 0;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(92, 92), 16 + Z::giantRingPixel(0));
   // An image whose loader is missing draws the level's video memory there.
   Bytes withoutLoader = rom.base.bytes;
   const auto loader = std::search(withoutLoader.begin(), withoutLoader.end(), std::begin(kLoaderStart),
@@ -187,10 +196,38 @@ TEST_F(Sonic1ZoneObjectPictureTest, ASignpostIsDrawnFromTheCueItsLoaderAddsAtThe
   const auto pixel = [](int x, int y) { return int(FrameBuffer[kScreenWidth * y + x]); };
   clearFrame(0);
   DrawObjectSprites(0);
-  EXPECT_EQ(pixel(92, 92), Z::signpostPixel(0));  // palette line 0
-  EXPECT_EQ(pixel(100, 100), Z::signpostPixel(3));
+  EXPECT_EQ(pixel(92, 92), Z::laterPixel(0));  // palette line 0
+  EXPECT_EQ(pixel(100, 100), Z::laterPixel(3));
   // A damaged stream in the list: none of it is taken.
   Bytes damaged = rom.base.bytes;
   put32(damaged, rom.objects.signpostCueEntry, 0x70000);  // zeros: a stream of no tiles
   EXPECT_TRUE(findSonic1SignpostTiles(damaged).empty());
+}
+
+TEST_F(Sonic1ZoneObjectPictureTest, APrisonCapsuleIsDrawnFromTheBossCueButNotArtOverTheLevelsOwn) {
+  const std::vector<TilesInImage> boss = findSonic1BossTiles(rom.base.bytes);
+  ASSERT_EQ(boss.size(), 2u);
+  EXPECT_EQ(boss[1].firstTile, Z::kPrisonFirstTile);
+  EXPECT_EQ(boss[1].bytes, rom.objects.prisonTiles);
+  // Green hill's own cue (its level header's) starts at the boss art's tile.
+  const std::vector<int> start = sonic1LevelStartCueTiles(rom.base.bytes, 0);
+  EXPECT_NE(std::find(start.begin(), start.end(), boss[0].firstTile), start.end());
+  EXPECT_EQ(std::find(start.begin(), start.end(), Z::kPrisonFirstTile), start.end());
+  open(rom.base.bytes, 0);
+  createFrameBuffer();
+  EditorMode = kModeObjectEditor;
+  ScrollPosition = {0, 0};
+  ringCount = 0;
+  const auto pixel = [](int x, int y) { return int(FrameBuffer[kScreenWidth * y + x]); };
+  for (int subtype : {0, 1}) {  // the capsule and its button, frames 0 and 1
+    const SpriteFrame* f = objectFrameOf(Z::kPrison, subtype);
+    ASSERT_NE(f, nullptr) << subtype;
+    EXPECT_EQ(f->number, subtype);
+  }
+  levelObjects[0] = {100, 100, Z::kPrison, 0, 0, 0};
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(92, 92), Z::laterPixel(7));
+  EXPECT_EQ(pixel(92, 100), Z::laterPixel(8));
 }

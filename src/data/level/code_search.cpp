@@ -29,6 +29,11 @@ int64_t cueTableThroughCode(std::span<const uint8_t> rom) {
   return findCodeAddress(rom, kPattern, 2);
 }
 
+int64_t levelHeaderTableThroughCode(std::span<const uint8_t> rom) {
+  static constexpr int kPattern[] = {0xE9, 0x48, 0x45, 0xF9, -1, -1, -1, -1, 0x45, 0xF2, 0x00, 0x00};
+  return findCodeAddress(rom, kPattern, 4);
+}
+
 int64_t findCodeAddress(std::span<const uint8_t> rom, std::span<const int> pattern, size_t addressAt) {
   // Several routines load the same table (the palette loaders, the cue
   // loaders); the address most of them name is the table's.

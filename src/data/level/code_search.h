@@ -22,3 +22,6 @@ int64_t findCode(std::span<const uint8_t> rom, std::span<const int> pattern, siz
 // (table).l,a1; add.w d0,d0; move.w (a1,d0.w),d0; lea (a1,d0.w),a1), -1
 // when no code matches.
 int64_t cueTableThroughCode(std::span<const uint8_t> rom);
+// "sonic 1"'s level header table (lsl.w #4,d0; lea (table).l,a2; lea
+// (a2,d0.w),a2: 16 bytes a zone), -1 when no code matches.
+int64_t levelHeaderTableThroughCode(std::span<const uint8_t> rom);

@@ -10,11 +10,6 @@ const Sonic1Tables kSonic1FirstRelease = {0x1D5A2, 0x1D612, 0x2168, 0x6D44, 0xD8
 
 namespace {
 
-// lsl.w #4,d0; lea (table).l,a2; lea (a2,d0.w),a2: the level data load.
-constexpr int kHeaderCode[] = {0xE9, 0x48, 0x45, 0xF9, -1, -1, -1, -1, 0x45, 0xF2, 0x00, 0x00};
-// lea (table).l,a1; add.w d0,d0; move.w (a1,d0.w),d0; lea (a1,d0.w),a1:
-// the pattern load cues.
-constexpr int kCueCode[] = {0x43, 0xF9, -1, -1, -1, -1, 0xD0, 0x40, 0x30, 0x31, 0x00, 0x00, 0x43, 0xF1, 0x00, 0x00};
 // lea (table).l,a1; lsl.w #3,d0; adda.w d0,a1: the palette loaders.
 constexpr int kPaletteCode[] = {0x43, 0xF9, -1, -1, -1, -1, 0xE7, 0x48, 0xD2, 0xC0};
 // lsl.b #6,d0; lsr.w #5,d0; move.w d0,d2; add.w d0,d0; add.w d2,d0;
@@ -74,10 +69,10 @@ bool findSonic1Tables(std::span<const uint8_t> rom, Sonic1Tables& t, std::string
     missing = std::string("no code in the rom image loads the ") + what;
     return false;
   };
-  int64_t at = findCodeAddress(rom, kHeaderCode, 4);
+  int64_t at = levelHeaderTableThroughCode(rom);
   if (at < 0) return none("level header table");
   t.levelHeaders = int32_t(at);
-  if ((at = findCodeAddress(rom, kCueCode, 2)) < 0) return none("pattern load cue table");
+  if ((at = cueTableThroughCode(rom)) < 0) return none("pattern load cue table");
   t.cueTable = int32_t(at);
   if ((at = findCodeAddress(rom, kPaletteCode, 2)) < 0) return none("palette table");
   t.paletteTable = int32_t(at);

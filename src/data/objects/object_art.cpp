@@ -231,6 +231,29 @@ bool sonic1Game() { return GameType == kGameSonic1Usa || GameType == kGameSonic1
 
 bool cacheIsForOpenLevel() { return cache().game != 0 && cache().game == GameType; }
 
+int idWhoseCodeHolds(uint32_t at);
+
+// "sonic 1"'s art put into video memory after the level's start: the cues
+// of the signpost and of the boss (but for entries that go where the
+// level's own art starts, whose objects keep it) and the giant ring's art,
+// drawn for the giant ring alone.
+// The art an object asks for comes first: it is that object's whatever
+// else goes to the same tiles.
+void findSonic1LaterTiles(std::span<const uint8_t> rom) {
+  ArtCache& c = cache();
+  if (TilesInImage ring = findSonic1GiantRingTiles(rom); ring.count > 0) {
+    c.laterTilesAsker.push_back(idWhoseCodeHolds(ring.askedAt));
+    c.laterTiles.push_back(std::move(ring));
+  }
+  const std::vector<int> start = sonic1LevelStartCueTiles(rom, currentZone);
+  for (std::vector<TilesInImage> cue : {findSonic1SignpostTiles(rom), findSonic1BossTiles(rom)})
+    for (TilesInImage& t : cue)
+      if (std::find(start.begin(), start.end(), t.firstTile) == start.end()) {
+        c.laterTiles.push_back(std::move(t));
+        c.laterTilesAsker.push_back(-1);
+      }
+}
+
 // The id whose code holds the instruction at `at`: the one whose code starts
 // last before it, at most kObjectCodeReach before; -2 when none does (no
 // id then matches).
@@ -407,11 +430,7 @@ void findLevelObjectArt() {
     }
     readSubtypeFrames(rom, layout.format, entry);
   }
-  if (sonic1Game()) {
-    c.laterTiles = findSonic1SignpostTiles(rom);
-    if (TilesInImage ring = findSonic1GiantRingTiles(rom); ring.count > 0) c.laterTiles.push_back(std::move(ring));
-    for (const TilesInImage& t : c.laterTiles) c.laterTilesAsker.push_back(t.askedAt ? idWhoseCodeHolds(t.askedAt) : -1);
-  }
+  if (sonic1Game()) findSonic1LaterTiles(rom);
   c.game = GameType;
   walkPlacedSubtypes();
 }

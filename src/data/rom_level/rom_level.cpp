@@ -204,11 +204,6 @@ int64_t paletteTableThroughCode(std::span<const uint8_t> rom) {
   return findCodeAddress(rom, kPattern, 2);
 }
 
-int64_t levelHeaderTableThroughCode(std::span<const uint8_t> rom) {
-  static constexpr int kPattern[] = {0xE9, 0x48, 0x45, 0xF9, -1, -1, -1, -1, 0x45, 0xF2, 0x00, 0x00};
-  return findCodeAddress(rom, kPattern, 4);
-}
-
 std::vector<FreeRun> sonic3kFreeSpace(std::span<const uint8_t> rom) {
   std::vector<FreeRun> runs;
   for (const int32_t end : {0x200000, 0x400000}) {

@@ -187,8 +187,8 @@ using ::findCodeAddress;
 // lsl.w #3,d0; adda.w d0,a1).
 using ::cueTableThroughCode;
 int64_t paletteTableThroughCode(std::span<const uint8_t> rom);
-// "sonic 1": the level header table (lsl.w #4,d0; lea (table).l,a2).
-int64_t levelHeaderTableThroughCode(std::span<const uint8_t> rom);
+// "sonic 1": the level header table (data/level/code_search.h).
+using ::levelHeaderTableThroughCode;
 
 bool buildSonic1(Builder& b, uint32_t zone, uint32_t act);
 bool buildSonic2(Builder& b, uint32_t zone, uint32_t act);
