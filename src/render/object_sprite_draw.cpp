@@ -194,7 +194,8 @@ void DrawObjectSprites(int plane) {
       drawSonic2Drawbridge(c, *f, e, w, plane & 1);
       continue;
     }
-    drawFrame(c, *f, e.x, e.y & 0xFFF, entryFlipOf(e.y), w, plane & 1, e.id);
+    // Where its code moves it, with the flips its code leaves it.
+    drawFrame(c, *f, e.x + f->dx, (e.y & 0xFFF) + f->dy, drawnFlipOf(*f, entryFlipOf(e.y)), w, plane & 1, e.id);
   }
 }
 

@@ -112,6 +112,10 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   out.mappings = art.mappings;
   out.artTile = art.artTile;
   out.number = uint8_t(frame);
+  out.dx = art.dx;
+  out.dy = art.dy;
+  out.flipsKnown = art.flipsKnown;
+  out.flipsSet = art.flipsSet;
   return true;
 }
 
@@ -215,7 +219,8 @@ int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout
   std::vector<uint32_t> tiles;
   if (a.dplcTable != 0) readDplcTiles(rom, a.dplcArt, a.dplcTable, a.frame, tiles);
   const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a, &tiles](const SpriteFrame& f) {
-    return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame && f.imageTiles == tiles;
+    return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame && f.imageTiles == tiles &&
+           f.dx == a.dx && f.dy == a.dy && f.flipsKnown == a.flipsKnown && f.flipsSet == a.flipsSet;
   });
   if (known != entry.frames.end()) return int16_t(known - entry.frames.begin());
   SpriteFrame f;
@@ -293,6 +298,8 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       // the respawn index into a free slot, all of whose bytes are 0.
       l.freshFieldsZero = true;
       l.entryFields = {{{0x08, 2}, {0x0C, 2}, {0x23, 1}}};
+      l.xField = 0x08;
+      l.yField = 0x0C;
       return true;
     case kGameSonic2:
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
@@ -302,6 +309,8 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       // free slot, all of whose bytes are 0 (DeleteObject clears a slot).
       l.freshFieldsZero = true;
       l.entryFields = {{{0x08, 2}, {0x0C, 2}, {0x23, 1}}};
+      l.xField = 0x08;
+      l.yField = 0x0C;
       return true;
     case kGameSonic3:
     case kGameSonic3k: {
@@ -323,6 +332,8 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
            kSonicAndTails};
       l.respawnField = kSonic3RespawnField;
       l.statusField = 0x2A;
+      l.xField = 0x10;
+      l.yField = 0x14;
       return true;
     }
     default:

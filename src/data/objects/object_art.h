@@ -80,6 +80,10 @@ struct ObjectCodeLayout {
     int at = 0, size = 0;
   };
   std::array<EntryField, 3> entryFields{};  // size 0: none
+  // The object's x and y position words (-1: not followed), which the
+  // object loader sets to the entry's: what the code adds to them, or
+  // writes there computed from them, is where the game draws the object.
+  int xField = -1, yField = -1;
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two
@@ -111,6 +115,13 @@ struct ObjectArt {
   // image and the table of each frame's loads into video memory from the
   // art tile on (0: the object draws what video memory holds).
   uint32_t dplcArt = 0, dplcTable = 0;
+  // Where the object stands from the entry's place once its first frame
+  // has run (its code moves it there: a steam spring 16 pixels down).
+  int16_t dx = 0, dy = 0;
+  // The flip bits of the render flags the code leaves known (a move of the
+  // flags over the entry's) and their values: the sprite is drawn with
+  // those, and with the entry's flips elsewhere.
+  uint8_t flipsKnown = 0, flipsSet = 0;
 };
 
 // Follows the code of object `id` (an id as the pointer table counts them),
@@ -148,6 +159,8 @@ struct SpriteFrame {
   uint32_t mappings = 0;  // the mapping table it was read from
   uint16_t artTile = 0;   // the art tile word its pieces' tile words are added to
   uint8_t number = 0;     // its frame number in that table
+  int16_t dx = 0, dy = 0;  // where the object stands from its entry's place (ObjectArt's)
+  uint8_t flipsKnown = 0, flipsSet = 0;  // ObjectArt's
   std::vector<SpritePiece> pieces;
   // For an object that loads its frame's tiles itself: where in the image
   // each tile from the art tile on comes from (the tiles the frame's loads
@@ -220,3 +233,8 @@ int objectTableIdOf(int32_t listId);
 // horizontal, bit 1 vertical): "sonic 1" bits 14 and 15, the others bits
 // 13 and 14.
 unsigned entryFlipOf(int32_t yWord);
+// The flips `frame` is drawn with for an entry of those flips: the ones its
+// code sets in the render flags, the entry's where it leaves them.
+inline unsigned drawnFlipOf(const SpriteFrame& frame, unsigned entryFlips) {
+  return (entryFlips & ~unsigned(frame.flipsKnown) & 3u) | (frame.flipsSet & frame.flipsKnown & 3u);
+}

@@ -118,6 +118,14 @@
 // pictures or frames says so, and each entry's flips are walked on their
 // own (a seesaw's frame is the other slope's where it is flipped across).
 //
+// Where the layout names the position words, each starts as the entry's
+// place: an add or subtract of a known amount to it (addq, addi, add of a
+// register known), also in a register it was read into and written back
+// from, keeps it a place of its own; any other write makes it not known.
+// The object stands where the ways that keep it known end most, and is
+// drawn with the flip bits its code leaves known in the render flags (a
+// move of the flags over the entry's clears them).
+//
 // A path ends at its last rts, at an instruction outside these forms, at a
 // read outside the image or where its steps run out. The object has a
 // picture when its paths agree on a mappings pointer (inside the image, not
@@ -147,10 +155,15 @@ constexpr uint32_t signOf(int size) { return size == 1 ? 0x80u : size == 2 ? 0x8
 
 // A value bit by bit: `known` says which bits of `bits` are known.
 // `subtype`: the low byte is the entry's subtype, not known to this walk.
+// `axis` (1 x, 2 y): the low word is the entry's position on that axis
+// plus the low word of `bits` (none of it known: the entry's place is the
+// editor's, not the walk's).
 struct Value {
   uint32_t bits = 0, known = 0;
   bool subtype = false;
+  uint8_t axis = 0;
   static Value of(uint32_t v) { return {v, 0xFFFFFFFFu, false}; }
+  static Value position(uint8_t axis, uint32_t offset) { return {offset & 0xFFFF, 0, false, axis}; }
   bool knownIn(int size) const { return !subtype && (known & maskOf(size)) == maskOf(size); }
   uint32_t in(int size) const { return bits & maskOf(size); }
 };
@@ -161,7 +174,23 @@ Value mergeInto(const Value& r, const Value& v, int size) {
   const uint32_t m = maskOf(size);
   Value out{(r.bits & ~m) | (v.bits & m), (r.known & ~m) | (v.known & m), v.subtype};
   if (r.subtype && size == 1) out.subtype = v.subtype;
+  if (size == 2) out.axis = v.axis;
   return out;
+}
+
+// An add (or subtract) of a word known to a position, or of a position to
+// a word known: still a position, moved by that much; false for any other.
+bool movedPosition(const Value& a, const Value& b, int size, bool subtract, Value& out) {
+  if (size != 2 || (a.axis != 0) == (b.axis != 0) || a.subtype || b.subtype) return false;
+  if (a.axis && b.knownIn(2)) {
+    out = Value::position(a.axis, subtract ? a.bits - b.bits : a.bits + b.bits);
+    return true;
+  }
+  if (b.axis && !subtract && a.knownIn(2)) {
+    out = Value::position(b.axis, a.bits + b.bits);
+    return true;
+  }
+  return false;
 }
 
 struct Flags {
@@ -290,6 +319,7 @@ struct Path {
   Noted subtype;  // the entry's subtype until the code writes the field
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
   Noted status;   // the flips, where the layout names the status field
+  Noted x, y;     // the position words, where the layout names them
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -300,6 +330,8 @@ struct Outcome {
   uint32_t mappings = 0;
   uint16_t art = 0;
   Value frame;
+  Value x, y;  // the position words (positions where the code keeps them so)
+  Value render;
   bool staticMappings = false;
   bool animated = false;
   Dplc dplc;
@@ -348,6 +380,8 @@ class Walk {
       for (const ObjectCodeLayout::EntryField& f : l_.entryFields)
         for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.object[size_t(b)] = {};
     }
+    start.x = {true, Value::position(1, 0)};
+    start.y = {true, Value::position(2, 0)};
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
       Path p = std::move(pending_.back());
@@ -362,7 +396,7 @@ class Walk {
     ObjectArt a;
     a.code = code;
     a.bySubtype = needsSubtype_;
-    a.byFlips = flipTested_ && (conflict_ || framesDiffer());
+    a.byFlips = flipTested_ && (conflict_ || framesDiffer() || placesDiffer());
     if (needsSubtype_ || outcomes_.empty() || conflict_) return a;
     const Outcome& o = mostCommonFrame();
     a.found = true;
@@ -374,6 +408,10 @@ class Walk {
     const Dplc d = agreedDplc();
     a.dplcArt = d.art;
     a.dplcTable = d.table;
+    a.dx = offsetOn(&Outcome::x);
+    a.dy = offsetOn(&Outcome::y);
+    a.flipsKnown = uint8_t(o.render.subtype ? 0 : o.render.known & 3);
+    a.flipsSet = uint8_t(o.render.bits & a.flipsKnown);
     return a;
   }
 
@@ -392,6 +430,39 @@ class Walk {
   // Whether a way read the render flags' on-screen bit (tst.b, btst #7) as
   // the level's start leaves it: clear, before the object is first drawn.
   bool readOnScreenBit() const { return onScreenRead_; }
+
+  // Where the ways that keep the object's position on an axis known leave
+  // it from the entry's place: the offset most of them end with (the
+  // first's of those most common); 0 where none keeps it (a way that
+  // writes a position computed from elsewhere there, such as the floor's).
+  int16_t offsetOn(Value Outcome::*axis) const {
+    int16_t best = 0;
+    size_t bestCount = 0;
+    for (const Outcome& o : outcomes_) {
+      if (!(o.*axis).axis) continue;
+      const auto same = [&](const Outcome& k) { return (k.*axis).axis && (k.*axis).bits == (o.*axis).bits; };
+      const size_t count = size_t(std::count_if(outcomes_.begin(), outcomes_.end(), same));
+      if (count > bestCount) {
+        best = int16_t((o.*axis).bits);
+        bestCount = count;
+      }
+    }
+    return best;
+  }
+
+  // Whether the ways that keep the position known end at other places.
+  bool placesDiffer() const {
+    const auto differ = [this](Value Outcome::*axis) {
+      const Outcome* first = nullptr;
+      for (const Outcome& o : outcomes_) {
+        if (!(o.*axis).axis) continue;
+        if (first && (first->*axis).bits != (o.*axis).bits) return true;
+        if (!first) first = &o;
+      }
+      return false;
+    };
+    return differ(&Outcome::x) || differ(&Outcome::y);
+  }
 
   // Whether the ways that set the picture end with other frames.
   bool framesDiffer() const {
@@ -427,9 +498,11 @@ class Walk {
     int at, size;
     Noted Path::*noted;
   };
-  std::array<FieldSpan, 9> notedFields() const {
+  std::array<FieldSpan, 11> notedFields() const {
     constexpr int kNone = -0x10000;  // a field no instruction reaches
     return {{{l_.mappingsField, 4, &Path::mappings},
+             {l_.xField >= 0 ? l_.xField : kNone, 2, &Path::x},
+             {l_.yField >= 0 ? l_.yField : kNone, 2, &Path::y},
              {l_.artField, 2, &Path::art},
              {l_.frameField, 1, &Path::frame},
              {l_.routineField, 1, &Path::routine},
@@ -519,9 +592,11 @@ class Walk {
         n.set = true;
         n.v = {(v.bits >> shift) & m, (v.known >> shift) & m, v.subtype && shift == 0 && f.size == 1};
         if (v.subtype && !n.v.subtype) n.v.known = 0;
+        if (shift == 0 && size == 2 && f.size == 2) n.v.axis = v.axis;  // a position written whole
         continue;
       }
       Value merged = n.set ? n.v : Value{};
+      merged.axis = 0;
       for (int64_t b = std::max(field, int64_t(f.at)); b < std::min(field + size, int64_t(f.at + f.size)); ++b) {
         const int from = 8 * int(field + size - 1 - b), to = 8 * int(f.at + f.size - 1 - b);
         const uint32_t known = v.subtype ? 0 : (v.known >> from) & 0xFF;
@@ -1185,6 +1260,9 @@ class Walk {
     o.art = uint16_t(p.art.v.bits);
     o.frame = p.frame.v.subtype ? p.frame.v : p.frame.v.knownIn(1) ? p.frame.v : Value::of(0);
     o.staticMappings = l_.format == MappingFormat::sonic3k && p.render.v.known & 0x20 && p.render.v.bits & 0x20;
+    o.x = p.x.v;
+    o.y = p.y.v;
+    o.render = p.render.v;
     o.animated = p.animated;
     o.dplc = p.dplc;
     if (!outcomes_.empty()) {
@@ -1346,6 +1424,7 @@ class Walk {
         needsSubtype_ = true;
         return 1;
       }
+      r.axis = 0;  // a position's word is no longer one
       if ((op & 0xFFF8) == 0x4840) {
         r = {r.bits << 16 | r.bits >> 16, r.known << 16 | r.known >> 16};
         p.flags = logicFlags(r, 4);
@@ -1682,6 +1761,7 @@ class Walk {
         out = logic(kind, a, b);
         return logicFlags(out, size);
       }
+      if (movedPosition(a, b, size, kind == 2, out)) return Flags{};
       uint32_t r = 0;
       const Flags f = arithmeticFlags(a, b, size, kind == 2, r);
       out = f.known ? Value::of(r) : Value{};
@@ -1736,6 +1816,7 @@ class Walk {
     p.flags = f;
     if (kind != 0) {
       Value now = v;
+      now.axis = 0;
       if (!numberKnown) {
         now.known = 0;
       } else if (kind == 1) {
@@ -1770,6 +1851,7 @@ class Walk {
     Operand o;
     if (!operand(p, mode, reg, size, ext, o)) return 1;
     return modify(p, o, size, mode, ext, [&](const Value& a, Value& out) {
+      if (movedPosition(a, Value::of(n), size, subtract, out)) return Flags{};
       uint32_t r = 0;
       const Flags f = arithmeticFlags(a, Value::of(n), size, subtract, r);
       out = f.known ? Value::of(r) : Value{};
@@ -1816,6 +1898,7 @@ class Walk {
         out = logic(hi == 0xC ? 1 : hi == 0x8 ? 0 : 5, a, b);
         return logicFlags(out, size);
       }
+      if (hi != 0xB && movedPosition(a, b, size, hi != 0xD, out)) return Flags{};
       uint32_t r = 0;
       const Flags f = arithmeticFlags(a, b, size, hi != 0xD, r);
       out = f.known ? Value::of(r) : Value{};

@@ -1,0 +1,180 @@
+// Objects drawn where their code puts them once they stand in the level,
+// with the flips their code leaves them, and the child objects the games
+// draw beside them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/objects/object_art.h"
+#include "data/setup/level_setup.h"
+#include "data/slots/shared_state.h"
+#include "data/slots/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
+#include "fixtures/object_code_children.h"
+#include "fixtures/object_walk_forms.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
+#include "support/program_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+// "sonic 3k"'s fields: x_pos 0x10, y_pos 0x14, render_flags 4.
+ObjectArt sonic3kWalkOf(const std::vector<uint16_t>& code, int flips = -1) {
+  Bytes rom(0x200, 0);
+  put32(rom, 0x10 + 4, 0x40);  // id 1's code at 0x40
+  placeSonic3kObjectRunning(rom, 0x40, 0x10, code);
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(kGameSonic3k, 1, l));
+  l.table = 0x10;
+  l.act = 0;
+  return findObjectArt(rom, l, 1, 0, flips);
+}
+
+}  // namespace
+
+TEST(ObjectPlaceTest, TheWalkFollowsWhatTheCodeAddsToItsOwnPosition) {
+  struct Case {
+    const char* form;
+    std::vector<uint16_t> code;
+    int dx, dy;
+  };
+  const Case cases[] = {
+      {"addq and subq of the position words", {0x5868, 0x0014, 0x5168, 0x0010}, -8, 4},
+      {"addi and subi", {0x0668, 0x0010, 0x0014, 0x0468, 0x0048, 0x0010}, -0x48, 0x10},
+      {"through a register: read, moved, written back",
+       {0x3628, 0x0014,          // move.w y_pos(a0),d3
+        0x0643, 0x0040,          // addi.w #$40,d3
+        0x5043,                  // addq.w #8,d3
+        0x3143, 0x0014},         // move.w d3,y_pos(a0)
+       0, 0x48},
+      {"a known word added to the position, and the position to a register of a known word",
+       {0x7210,                  // moveq #$10,d1
+        0xD368, 0x0010,          // add.w d1,x_pos(a0)
+        0x7020,                  // moveq #$20,d0
+        0xD068, 0x0014,          // add.w y_pos(a0),d0
+        0x3140, 0x0014},         // move.w d0,y_pos(a0)
+       0x10, 0x20},
+      {"a copy of the other axis is not this one's",
+       {0x3028, 0x0010,          // move.w x_pos(a0),d0
+        0x3140, 0x0014},         // move.w d0,y_pos(a0)
+       0, 0},
+      {"a position computed from elsewhere: the entry's place",
+       {0x5868, 0x0014,          // addq.w #4,y_pos(a0)
+        0x3028, 0x0030,          // move.w $30(a0),d0
+        0xD168, 0x0014},         // add.w d0,y_pos(a0)
+       0, 0},
+      {"a byte of the position written: not known",
+       {0x5868, 0x0014,          // addq.w #4,y_pos(a0)
+        0x117C, 0x0001, 0x0015}, // move.b #1,y_pos+1(a0)
+       0, 0},
+      {"the way that keeps it known decides over one that computes it",
+       {0x5868, 0x0014,          // addq.w #4,y_pos(a0)
+        0x4A28, 0x0030,          // tst.b $30(a0)
+        0x6706,                  // beq.s past the move
+        0x3168, 0x0032, 0x0014}, // move.w $32(a0),y_pos(a0)
+       0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const ObjectArt a = sonic3kWalkOf(c.code);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.dx, c.dx);
+    EXPECT_EQ(a.dy, c.dy);
+  }
+}
+
+TEST(ObjectPlaceTest, TheRenderFlagsTheCodeMovesOverTheEntrysChooseTheFlipsDrawn) {
+  struct Case {
+    const char* form;
+    std::vector<uint16_t> code;
+    unsigned across, upsideDown;  // the flips drawn for an entry flipped across, upside down
+  };
+  const Case cases[] = {
+      {"left as the loader put them", {0x0028, 0x0004, 0x0004}, 1, 2},          // ori.b #4,render_flags(a0)
+      {"moved over them", {0x117C, 0x0004, 0x0004}, 0, 0},                      // move.b #4,render_flags(a0)
+      {"one bit set, the other left", {0x08E8, 0x0001, 0x0004}, 3, 2},          // bset #1,render_flags(a0)
+      {"one bit cleared, the other left", {0x08A8, 0x0000, 0x0004}, 0, 2},      // bclr #0,render_flags(a0)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const ObjectArt a = sonic3kWalkOf(c.code);
+    ASSERT_TRUE(a.found);
+    SpriteFrame f;
+    f.flipsKnown = a.flipsKnown;
+    f.flipsSet = a.flipsSet;
+    EXPECT_EQ(drawnFlipOf(f, 1), c.across);
+    EXPECT_EQ(drawnFlipOf(f, 2), c.upsideDown);
+  }
+}
+
+TEST(ObjectPlaceTest, PlacesThatDependOnTheEntrysFlipsAreWalkedPerFlip) {
+  // btst #1,status(a0); beq.s +6; addi.w #$90,y_pos(a0) after subi.w
+  // #$48,y_pos(a0): 0x48 above the entry's place, below where it is
+  // upside down (a drawbridge standing up).
+  const std::vector<uint16_t> code = {0x0468, 0x0048, 0x0014, 0x0828, 0x0001, 0x002A, 0x6706, 0x0668, 0x0090, 0x0014};
+  EXPECT_TRUE(sonic3kWalkOf(code).byFlips);
+  for (int flips = 0; flips < 4; ++flips) {
+    const ObjectArt a = sonic3kWalkOf(code, flips);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.dy, flips & 2 ? 0x48 : -0x48) << flips;
+  }
+}
+
+namespace {
+
+constexpr uint32_t kMovingAt = 0x3E000;  // space the "sonic 2" fixture leaves free
+
+class ObjectPlacePictureTest : public ProgramTest {
+ protected:
+  void openSonic2(const Bytes& rom) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic2, 0, 0, &sonic2_.levelArt[0], &sonic2_.layouts[0][0].unpacked)));
+    GameType = kGameSonic2;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
+  void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
+    levelObjects[0] = {x, y, id, subtype, 0, 0};
+    objectCount = 1;
+    clearFrame(0);
+    DrawObjectSprites(0);
+  }
+  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
+  Sonic2Rom sonic2_ = buildSonic2Rom();
+};
+
+}  // namespace
+
+TEST_F(ObjectPlacePictureTest, Sonic2SteamSpringsAndButtonsStandWhereTheirCodeMovesThem) {
+  Bytes rom = sonic2_.bytes;
+  ASSERT_TRUE(std::all_of(rom.begin() + kMovingAt, rom.begin() + kMovingAt + 0x200, [](uint8_t b) { return b == 0; }));
+  EXPECT_LT(placeSonic2MovingObjects(rom, kMovingAt, sonic2_.objectCode.mappings, sonic2_.objectCode.table),
+            kMovingAt + 0x200);
+  openSonic2(rom);
+  // The steam spring: frame 1's 3 x 2 piece at (-12, -16) in line 1, its
+  // corner (colour 1) 16 pixels below where the entry would put it.
+  show(100, 100, kSonic2SteamSpring);
+  EXPECT_EQ(pixel(88, 84 + 16), 17);
+  EXPECT_NE(pixel(88, 84), 17);
+  // The button: frame 0's 2 x 2 piece at (-8, -8), 4 pixels down; flipped
+  // across in the list, drawn unflipped as its code sets its render flags.
+  for (const int32_t across : {0, 0x2000}) {
+    SCOPED_TRACE(across);
+    show(100, 100 | across, kSonic2Button);
+    EXPECT_EQ(pixel(92, 92 + 4), 17);
+    EXPECT_NE(pixel(92, 92), 17);
+  }
+}
