@@ -129,6 +129,21 @@ TEST(ObjectPlaceTest, PlacesThatDependOnTheEntrysFlipsAreWalkedPerFlip) {
 
 namespace {
 
+// Fixture frames as drawn for an object at (x, y) with art line `line`:
+// the colour-1 pixel of frame 0's 2 x 2 piece at (-8, -8), of frame 1's
+// 3 x 2 piece at (-12, -16) and of frame 2's 1 x 4 piece, flipped both
+// ways, at (3, 15).
+struct Corner {
+  int x, y, colour;
+};
+Corner cornerOf(int frame, int x, int y, int line) {
+  switch (frame % 3) {
+    case 0: return {x - 8, y - 8, 16 * line + 1};
+    case 1: return {x - 12, y - 16, 16 * line + 1};
+    default: return {x + 3, y + 15, 16 * line + 1};
+  }
+}
+
 constexpr uint32_t kMovingAt = 0x3E000;  // space the "sonic 2" fixture leaves free
 
 class ObjectPlacePictureTest : public ProgramTest {
@@ -146,6 +161,19 @@ class ObjectPlacePictureTest : public ProgramTest {
     ScrollPosition = {0, 0};
     objectCount = ringCount = 0;
   }
+  void openSonic1(const Bytes& rom, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, zone, 0, &sonic1_.levelArt[size_t(zone)])));
+    GameType = kGameSonic1Usa;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
   void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
     levelObjects[0] = {x, y, id, subtype, 0, 0};
     objectCount = 1;
@@ -153,8 +181,18 @@ class ObjectPlacePictureTest : public ProgramTest {
     DrawObjectSprites(0);
   }
   static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
+  static int pixelAt(const Corner& c) { return pixel(c.x, c.y); }
   Sonic2Rom sonic2_ = buildSonic2Rom();
+  Sonic1Rom sonic1_ = buildSonic1Rom();
 };
+
+constexpr uint32_t kChildMakersAt = 0x3E400;  // after the moving objects
+constexpr uint32_t kSonic1ChainsAt = 0x3E000;  // space the "sonic 1" fixture leaves free
+
+bool spaceFree(const Bytes& rom, uint32_t at, uint32_t length) {
+  return std::all_of(rom.begin() + at, rom.begin() + at + length, [](uint8_t b) { return b == 0; });
+}
+
 
 }  // namespace
 
@@ -177,4 +215,112 @@ TEST_F(ObjectPlacePictureTest, Sonic2SteamSpringsAndButtonsStandWhereTheirCodeMo
     EXPECT_EQ(pixel(92, 92 + 4), 17);
     EXPECT_NE(pixel(92, 92), 17);
   }
+}
+
+TEST_F(ObjectPlacePictureTest, Sonic2SwingingPlatformsHangFromTheChainTheirChildHolds) {
+  Bytes rom = sonic2_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kChildMakersAt, 0x600));
+  EXPECT_LT(placeSonic2ChildMakers(rom, kChildMakersAt, sonic2_.objectCode.mappings, sonic2_.objectCode.table),
+            kChildMakersAt + 0x600);
+  openSonic2(rom);
+  const int x = 100, y = 40;
+  struct Case {
+    int subtype, links;
+  };
+  // Straight down at the level's start: the anchor (frame 2) at the pivot,
+  // links (frame 1) 16 pixels apart, the platform (frame 0) half a link
+  // below the last; short and long chains (the child's own sprite is the
+  // fifth link, moved one past the last of five or more).
+  for (const Case c : {Case{3, 3}, Case{6, 6}, Case{0x16, 6}}) {
+    SCOPED_TRACE(c.subtype);
+    show(x, y, kSonic2Swing, c.subtype);
+    EXPECT_EQ(pixelAt(cornerOf(2, x, y, 1)), 17);
+    for (int k = 1; k <= (c.links >= 5 ? c.links : c.links - 1); ++k) EXPECT_EQ(pixelAt(cornerOf(1, x, y + 16 * k, 1)), 17) << k;
+    EXPECT_EQ(pixelAt(cornerOf(0, x, y + 16 * c.links + 8, 1)), 17);
+    EXPECT_NE(pixelAt(cornerOf(0, x, y, 1)), 17);  // nothing at the entry's own place
+  }
+  // Kind 0x20: one sprite (frame 3, the fixture's 0) 0x40 below, the
+  // platform 0x88 below.
+  show(x, y, kSonic2Swing, 0x23);
+  EXPECT_EQ(pixelAt(cornerOf(0, x, y + 0x40, 1)), 17);
+  EXPECT_EQ(pixelAt(cornerOf(0, x, y + 0x88, 1)), 17);
+  // Kind 0x40, the spiked ball in its own art (line 3): swung out to the
+  // left at the level's start (to the right flipped across), its chain in
+  // the zone's art.
+  for (const int across : {0, 1}) {
+    SCOPED_TRACE(across);
+    const int cx = 160, direction = across ? 1 : -1;
+    show(cx, y, kSonic2Swing, 0x46);
+    levelObjects[0].y = y | (across ? 0x2000 : 0);
+    clearFrame(0);
+    DrawObjectSprites(0);
+    EXPECT_EQ(pixelAt(cornerOf(2, cx, y, 1)), 17);
+    EXPECT_EQ(pixelAt(cornerOf(1, cx + direction * 16 * 6, y, 1)), 17);
+    EXPECT_EQ(pixelAt(cornerOf(0, cx + direction * (16 * 6 + 8), y, 3)), 49);
+  }
+}
+
+TEST_F(ObjectPlacePictureTest, Sonic2BricksAndSpikedBlocksDrawTheirChildren) {
+  Bytes rom = sonic2_.bytes;
+  placeSonic2ChildMakers(rom, kChildMakersAt, sonic2_.objectCode.mappings, sonic2_.objectCode.table);
+  openSonic2(rom);
+  // A brick flipped across starts a quarter turn round, straight down: its
+  // 3 links (frame 1) 16 pixels apart from the pivot, the brick (frame 0)
+  // past the last.
+  const int x = 100, y = 40;
+  show(x, y | 0x2000, kSonic2Brick, 0x03);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(pixelAt(cornerOf(1, x, y + 16 * k, 1)), 17) << k;
+  EXPECT_EQ(pixelAt(cornerOf(0, x, y + 48, 1)), 17);
+  // Speed 2 turns it by one 256th in the first frame: sine 255 and cosine
+  // -6 of the games' table, each link 16 of them, cut down.
+  show(x, y | 0x2000, kSonic2Brick, 0x23);
+  EXPECT_EQ(pixelAt(cornerOf(0, x - 2, y + 47, 1)), 17);
+  // A brick that stands alone (subtype 0x0F) has no chain.
+  show(x, y, kSonic2Brick, 0x0F);
+  EXPECT_NE(pixelAt(cornerOf(1, x, y, 1)), 17);
+  // The spiked block (frame 1 of the fixture, line 3) over its spike (line
+  // 1 of the art its code names), 8 pixels out the way its subtype points:
+  // down, frame 2.
+  show(x, 100, kSonic2SpikeBlock, 2);
+  EXPECT_EQ(pixelAt(cornerOf(1, x, 100, 3)), 49);
+  EXPECT_EQ(pixelAt(cornerOf(2, x, 100 + 8, 1)), 17);
+  EXPECT_EQ(pixel(x + 3, 100 + 24), 0);
+}
+
+TEST_F(ObjectPlacePictureTest, Sonic1ChainsLieWhereTheLevelsFirstFramePutsThem) {
+  Bytes rom = sonic1_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kSonic1ChainsAt, 0x400));
+  EXPECT_LT(placeSonic1ChainMakers(rom, kSonic1ChainsAt, sonic1_.objectCode.mappings, sonic1_.objectCode.table),
+            kSonic1ChainsAt + 0x400);
+  openSonic1(rom, 0);
+  // The swinging platform of 3 links, straight across to the right (to the
+  // left flipped across): links frame 1 in line 0 (bit 14 of the art tile
+  // cleared), the anchor frame 2 at the pivot in line 2, the platform 56
+  // pixels out, unflipped.
+  const int y = 100;
+  for (const int across : {0, 1}) {
+    SCOPED_TRACE(across);
+    const int x = 160, direction = across ? -1 : 1;
+    show(x, y | (across ? 0x4000 : 0), kSonic1Swing, 3);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(pixelAt(cornerOf(1, x + direction * 16 * k, y, 0)), 1) << k;
+    EXPECT_EQ(pixelAt(cornerOf(2, x, y, 2)), 33);
+    EXPECT_EQ(pixelAt(cornerOf(0, x + direction * 56, y, 2)), 33);
+  }
+  // The giant ball (bit 4) on the zone's chain.
+  show(160, y, kSonic1Swing, 0x13);
+  EXPECT_EQ(pixelAt(cornerOf(1, 160 + 16, y, 0)), 1);
+  EXPECT_EQ(pixelAt(cornerOf(1, 160 + 56, y, 3)), 49);
+  // The spiked balls: 3 of the same picture 16 apart from the pivot out,
+  // the last 48 out (to the left upside down); bit 3 leaves none at the
+  // pivot.
+  for (const int upsideDown : {0, 1}) {
+    SCOPED_TRACE(upsideDown);
+    const int x = 160, direction = upsideDown ? -1 : 1;
+    show(x, y | (upsideDown ? 0x8000 : 0), kSonic1SpikeBalls, 3);
+    for (int r = 0; r <= 48; r += 16) EXPECT_EQ(pixelAt(cornerOf(0, x + direction * r, y, 1)), 17) << r;
+    EXPECT_EQ(pixelAt(cornerOf(0, x + direction * 64, y, 1)), 0);
+  }
+  show(160, y, kSonic1SpikeBalls, 0x0B);
+  EXPECT_EQ(pixelAt(cornerOf(0, 160, y, 1)), 0);
+  EXPECT_EQ(pixelAt(cornerOf(0, 160 + 16, y, 1)), 17);
 }

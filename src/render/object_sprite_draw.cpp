@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "data/level/level_objects.h"
 #include "data/objects/object_art.h"
+#include "data/objects/object_children.h"
 #include "data/slots/slots.h"
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
@@ -28,21 +30,6 @@ constexpr int kSonic1RingSpacing[16][2] = {{0x10, 0},     {0x18, 0},     {0x20, 
                                            {0, 0x18},     {0, 0x20},     {0x10, 0x10},  {0x18, 0x18},
                                            {0x20, 0x20},  {-0x10, 0x10}, {-0x18, 0x18}, {-0x20, 0x20},
                                            {0x10, 8},     {0x18, 0x10},  {-0x10, 8},    {-0x18, 0x10}};
-
-// "sonic 2"'s bridge (object 0x11) never displays itself: its logs are
-// the sprites of child objects it makes, 16 pixels apart from x - (subtype
-// / 2) * 16, a first child of 8 logs and a second of the rest (each child
-// holds at most 8), each log the object's frame.
-constexpr int kSonic2BridgeId = 0x11;
-constexpr int kSonic2LogWidth = 0x10, kSonic2LogsPerChild = 8;
-
-// "sonic 2"'s drawbridge of mystic cave (object 0x81) stands up at the
-// level's start: the object itself, its render flags set without the
-// entry's flips, 0x48 pixels above its place (below where the entry is
-// upside down), and 8 logs, its frame 1, the sprites of a child object,
-// 16 to 128 pixels above it (or below), under it.
-constexpr int kSonic2DrawbridgeId = 0x81;
-constexpr int kDrawbridgeRaised = 0x48, kDrawbridgeLogs = 8, kDrawbridgeLogFrame = 1;
 
 struct Window {
   int32_t left, right, top, bottom;
@@ -150,23 +137,6 @@ void drawSonic1RingRow(const Context& c, const SpriteFrame& f, const LevelObject
   for (int k = 0; k < count; ++k) drawFrame(c, f, e.x + k * step[0], (e.y & 0xFFF) + k * step[1], 0, w, plane);
 }
 
-void drawSonic2Bridge(const Context& c, const SpriteFrame& f, const LevelObject& e, const Window& w, int plane) {
-  const int subtype = e.subtype & 0xFF;
-  const int count = std::clamp(subtype, kSonic2LogsPerChild, 2 * kSonic2LogsPerChild);
-  const int32_t first = e.x - (subtype >> 1) * kSonic2LogWidth;
-  for (int k = 0; k < count; ++k) drawFrame(c, f, first + k * kSonic2LogWidth, e.y & 0xFFF, entryFlipOf(e.y), w, plane);
-}
-
-void drawSonic2Drawbridge(const Context& c, const SpriteFrame& f, const LevelObject& e, const Window& w, int plane) {
-  const int32_t y = e.y & 0xFFF;
-  const int direction = (entryFlipOf(e.y) & 2) ? 1 : -1;
-  // The object's sprites go before its child's: it is drawn over its logs.
-  if (const SpriteFrame* log = objectFrameBeside(f, kDrawbridgeLogFrame))
-    for (int k = 1; k <= kDrawbridgeLogs; ++k)
-      drawFrame(c, *log, e.x, y + direction * kSonic2LogWidth * k, 0, w, plane);
-  drawFrame(c, f, e.x, y + direction * kDrawbridgeRaised, 0, w, plane);
-}
-
 }  // namespace
 
 void DrawObjectSprites(int plane) {
@@ -178,6 +148,7 @@ void DrawObjectSprites(int plane) {
   const int32_t rings = std::clamp(ringCount, 0, kMaxLevelObjects - objects);
   drawRings(c, objects, rings, w, plane & 1);
   const bool sonic1 = GameType == kGameSonic1Usa || GameType == kGameSonic1Jap;
+  static std::vector<PlacedSprite> children;
   for (int32_t i = 0; i < objects; ++i) {
     const LevelObject& e = levelObjects[i];
     const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y));
@@ -186,12 +157,10 @@ void DrawObjectSprites(int plane) {
       drawSonic1RingRow(c, *f, e, w, plane & 1);
       continue;
     }
-    if (GameType == kGameSonic2 && e.id == kSonic2BridgeId) {
-      drawSonic2Bridge(c, *f, e, w, plane & 1);
-      continue;
-    }
-    if (GameType == kGameSonic2 && e.id == kSonic2DrawbridgeId) {
-      drawSonic2Drawbridge(c, *f, e, w, plane & 1);
+    // Children the game draws beside it, each a sprite of its own.
+    children.clear();
+    if (childSpritesOf(e, *f, children)) {
+      for (const PlacedSprite& s : children) drawFrame(c, *s.frame, s.x, s.y, s.flip, w, plane & 1, e.id);
       continue;
     }
     // Where its code moves it, with the flips its code leaves it.

@@ -485,19 +485,23 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
 }
 
 const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame) {
+  return objectFrameBeside(shown, frame, shown.artTile);
+}
+
+const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame, uint16_t artTile) {
   if (!cacheIsForOpenLevel() || frame < 0 || frame > 0xFF) return nullptr;
   std::deque<SpriteFrame>& beside = cache().framesBeside;
   for (const SpriteFrame& f : beside)
-    if (f.mappings == shown.mappings && f.artTile == shown.artTile && f.number == frame) return f.read ? &f : nullptr;
+    if (f.mappings == shown.mappings && f.artTile == artTile && f.number == frame) return f.read ? &f : nullptr;
   ObjectArt art;
   art.found = true;
   art.mappings = shown.mappings;
-  art.artTile = shown.artTile;
+  art.artTile = artTile;
   SpriteFrame f;
   if (!readFrame(slotBytes(romSlot), art, frame, cache().layout.format, f)) {
     f = SpriteFrame{};
     f.mappings = shown.mappings;
-    f.artTile = shown.artTile;
+    f.artTile = artTile;
     f.number = uint8_t(frame);
   }
   beside.push_back(std::move(f));

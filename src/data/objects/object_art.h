@@ -213,6 +213,9 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
 // that frame is damaged. Each is read once for the open level and stays
 // valid as the frames above do.
 const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame);
+// The same with another art tile word (a child whose code gives it the
+// parent's mappings with art of its own).
+const SpriteFrame* objectFrameBeside(const SpriteFrame& shown, int frame, uint16_t artTile);
 // The art that `shown` (a frame an entry of `listId` draws, handed out
 // above) takes from the image instead of the level's video memory at its
 // start: art the game puts there only later, whose first tile the frame's

@@ -10,6 +10,7 @@
 #include "data/level/level_values.h"
 #include "data/level/sonic2_store.h"
 #include "data/objects/object_art.h"
+#include "data/objects/object_children.h"
 #include "data/rom_level/rom_level.h"
 #include "data/slots/rom_image.h"
 #include "data/slots/slots.h"
@@ -198,8 +199,15 @@ void markFrameTiles(const SpriteFrame* frame, std::vector<uint8_t>& used) {
 }
 
 void markObjectTiles(std::vector<uint8_t>& used) {
-  for (int32_t i = 0; i < objectCount && i < kMaxLevelObjects; ++i)
-    markFrameTiles(objectFrameOf(levelObjects[i].id, levelObjects[i].subtype, entryFlipOf(levelObjects[i].y)), used);
+  std::vector<PlacedSprite> children;
+  for (int32_t i = 0; i < objectCount && i < kMaxLevelObjects; ++i) {
+    const LevelObject& e = levelObjects[i];
+    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y));
+    markFrameTiles(f, used);
+    children.clear();
+    if (f && childSpritesOf(e, *f, children))
+      for (const PlacedSprite& s : children) markFrameTiles(s.frame, used);
+  }
   if (const LevelObjectArt* rings = ringArt()) {
     markFrameTiles(&rings->frame, used);
     for (const SpriteFrame& f : rings->frames) markFrameTiles(&f, used);

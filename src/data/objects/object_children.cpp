@@ -1,0 +1,295 @@
+#include "data/objects/object_children.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <span>
+
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/objects/object_art.h"
+#include "data/slots/slots.h"
+
+namespace {
+
+// sin(angle) * 256 of an angle in 256ths of a turn, as the games' sine
+// table holds it (cut towards 0).
+int32_t gameSine(int angle) {
+  const int quarter = angle & 0x3F, half = angle & 0x7F;
+  const int within = half < 0x40 ? quarter : half == 0x40 ? 0x40 : 0x40 - quarter;
+  const int32_t magnitude = int32_t(std::floor(256.0 * std::sin(within * std::numbers::pi / 128.0) + 1e-9));
+  return (angle & 0x80) ? -magnitude : magnitude;
+}
+int32_t gameCosine(int angle) { return gameSine(angle + 0x40); }
+
+// The high word of a 16.16 sum (what swap takes): the sum's whole part, cut
+// down.
+int32_t wholeOf(int64_t fixed) { return int32_t(fixed >> 16); }
+
+struct Chain {
+  std::vector<PlacedSprite>& out;
+  void add(const SpriteFrame* frame, int32_t x, int32_t y, unsigned flip = 0) {
+    if (frame) out.push_back({frame, x, y, flip});
+  }
+};
+
+// ---- "sonic 2" ----
+
+constexpr int kSonic2BridgeId = 0x11, kSonic2SwingId = 0x15, kSonic2SpikeBlockId = 0x68, kSonic2BrickId = 0x75,
+              kSonic2DrawbridgeId = 0x81;
+// A multi-sprite object holds at most 8 sprites of its own in its slot.
+constexpr int kMostChildSprites = 8;
+
+// The bridge (0x11) never displays itself: its logs are the sprites of
+// child objects it makes, 16 pixels apart from x - (subtype / 2) * 16, a
+// first child of 8 logs and a second of the rest (each child holds at most
+// 8), each log the object's frame.
+void sonic2Bridge(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr int kLogWidth = 0x10, kLogsPerChild = 8;
+  const int subtype = e.subtype & 0xFF;
+  const int count = std::clamp(subtype, kLogsPerChild, 2 * kLogsPerChild);
+  const int32_t first = e.x - (subtype >> 1) * kLogWidth;
+  for (int k = 0; k < count; ++k) c.add(&shown, first + k * kLogWidth, e.y & 0xFFF, entryFlipOf(e.y));
+}
+
+// Mystic cave's drawbridge (0x81) stands up at the level's start: the
+// object itself where its code moves it (above its place, below where the
+// entry is upside down), over 8 logs, its frame 1, the sprites of a child
+// object, 16 to 128 pixels above the entry's place (or below).
+void sonic2Drawbridge(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr int kLogs = 8, kLogFrame = 1, kStep = 0x10;
+  const int32_t y = e.y & 0xFFF;
+  const int direction = (entryFlipOf(e.y) & 2) ? 1 : -1;
+  const SpriteFrame* log = objectFrameBeside(shown, kLogFrame);
+  for (int k = 1; k <= kLogs; ++k) c.add(log, e.x, y + direction * kStep * k);
+  c.add(&shown, e.x + shown.dx, y + shown.dy, drawnFlipOf(shown, entryFlipOf(e.y)));
+}
+
+// The swinging platform (0x15) of aquatic ruin, mystic cave and oil ocean:
+// its child holds the chain as sprites of its own, 16 pixels apart from the
+// pivot, the anchor (frame 2) at the pivot, the links frame 1; the platform
+// hangs half a link below the last. Subtype bits 0-3: the links; 4-6 the
+// kind: 0x20 a single sprite (frame 3) 0x40 below, the platform 0x88 below;
+// 0x40 the spiked ball (other mappings, the chain the zone's), which starts
+// swung out to the side (angle 0x80, or 0 flipped across), where the others
+// hang straight down (the oscillator they swing by starts at the angle they
+// were set up with).
+void sonic2Swing(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int subtype = e.subtype & 0xFF, kind = subtype & 0x70;
+  const unsigned flips = entryFlipOf(e.y);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* zone = kind == 0x40 ? objectFrameOf(e.id, subtype & 0x0F, flips) : &shown;
+  const unsigned shownFlip = drawnFlipOf(shown, flips);
+  if (!zone) return;
+  if (kind == 0x20) {
+    c.add(objectFrameBeside(*zone, 3), x, y + 0x40);
+    c.add(&shown, x, y + 0x88, shownFlip);
+    return;
+  }
+  const int links = std::min(subtype & 0x0F, kMostChildSprites);
+  const int angle = kind == 0x40 ? ((flips & 1) ? 0x00 : 0x80) : 0x40;
+  // The kinds whose first frame turns the chain to its angle (the others
+  // keep it as set up, straight down, the same place).
+  const bool turned = kind == 0x10 || kind == 0x30 || kind == 0x40;
+  const int64_t stepX = int64_t(gameCosine(angle)) << 12, stepY = int64_t(gameSine(angle)) << 12;
+  const auto at = [&](int64_t halves) {  // halves of a link from the pivot
+    return std::pair{x + wholeOf(halves * stepX / 2), y + wholeOf(halves * stepY / 2)};
+  };
+  const SpriteFrame* anchor = objectFrameBeside(*zone, 2);
+  const SpriteFrame* link = objectFrameBeside(*zone, 1);
+  // The child's sprites as the console takes them, the first in front: its
+  // own (the fifth link, which moves one past the last where the chain
+  // holds five or more; a short chain's takes the end its set-up gave it,
+  // straight down, or, kept as set up, lies at the level's corner and is
+  // not drawn here), then the anchor and the links from the pivot out.
+  std::vector<PlacedSprite> chain;
+  const auto add = [&](const SpriteFrame* frame, std::pair<int32_t, int32_t> place) {
+    if (frame) chain.push_back({frame, place.first, place.second, 0});
+  };
+  if (links >= 5)
+    add(link, at(2 * 4));
+  else if (turned)
+    add(link, {x, y + 0x10 * links});
+  for (int k = 0; k < links; ++k) add(k == 0 ? anchor : link, at(2 * (k == 4 ? links : k)));
+  c.out.insert(c.out.end(), chain.rbegin(), chain.rend());
+  const auto [px, py] = at(2 * links + 1);
+  c.add(&shown, px, py, shownFlip);
+}
+
+// Mystic cave's brick on a chain (0x75): its child holds the chain's links
+// (frame 1) as sprites of its own, 16 pixels apart from the pivot, the
+// brick at the end; the angle starts where the entry's flips turn it (a
+// quarter turn across, half upside down) and moves by the subtype's speed
+// (bits 4-7, signed, times 8 in 256ths of a step) in the first frame.
+// Subtype bits 0-3: the links; 15 a brick that stands alone.
+bool sonic2Brick(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int subtype = e.subtype & 0xFF, links = std::min(subtype & 0x0F, kMostChildSprites);
+  if ((subtype & 0x0F) == 0x0F || links == 0) return false;
+  const unsigned flips = entryFlipOf(e.y);
+  const int speed = int(int8_t(uint8_t(subtype & 0xF0))) * 8;
+  const int angle = ((int((flips & 3) << 6) << 8) + speed) >> 8 & 0xFF;
+  const int64_t stepX = int64_t(gameCosine(angle)) << 12, stepY = int64_t(gameSine(angle)) << 12;
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* link = objectFrameBeside(shown, 1);
+  // The child's sprites from the pivot out, the first in front.
+  for (int k = links - 1; k >= 0; --k) c.add(link, x + wholeOf(k * stepX), y + wholeOf(k * stepY));
+  c.add(&shown, x + wholeOf(links * stepX), y + wholeOf(links * stepY), drawnFlipOf(shown, flips));
+  return true;
+}
+
+// Whether the code of the object of `listId` holds `words` within its
+// first bytes: the instruction a maker of children sets each up with.
+bool codeHolds(int32_t listId, std::initializer_list<uint16_t> words) {
+  constexpr size_t kFirstBytes = 0x200;
+  const LevelObjectArt* art = objectArtOf(listId);
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  if (!art || art->art.code == 0) return false;
+  const size_t first = art->art.code, length = 2 * words.size();
+  for (size_t at = first; at < first + kFirstBytes && at + length <= rom.size(); at += 2) {
+    size_t k = 0;
+    for (uint16_t w : words) {
+      if (uint16_t(rom[at + 2 * k] << 8 | rom[at + 2 * k + 1]) != w) break;
+      ++k;
+    }
+    if (k == words.size()) return true;
+  }
+  return false;
+}
+
+// "sonic 2": move.b d1,mainspr_childsprites(a1), the count of the sprites
+// a multi-sprite child holds; "sonic 1": move.b d3,$3C(a1), each link's
+// distance from the pivot.
+bool setsUpChildSprites(int32_t listId) { return codeHolds(listId, {0x1341, 0x000F}); }
+bool setsUpLinks(int32_t listId) { return codeHolds(listId, {0x1343, 0x003C}); }
+
+// The art tile word a "sonic 2" object's code moves into its child's art
+// tile field (move.w #imm,art_tile(a1)) within its first instructions, or
+// -1.
+int32_t sonic2ChildArtTile(int32_t listId) {
+  constexpr uint32_t kMoveToA1Field = 0x337C, kArtField = 0x02;
+  constexpr int kFirstBytes = 0x100;
+  const LevelObjectArt* art = objectArtOf(listId);
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  if (!art || art->art.code == 0) return -1;
+  const auto word = [&rom](size_t at) { return at + 1 < rom.size() ? uint32_t(rom[at] << 8 | rom[at + 1]) : 0u; };
+  for (size_t at = art->art.code; at < size_t(art->art.code) + kFirstBytes && at + 5 < rom.size(); at += 2)
+    if (word(at) == kMoveToA1Field && word(at + 4) == kArtField) return int32_t(word(at + 2));
+  return -1;
+}
+
+// Metropolis' block with a spike that comes out of each side in turn
+// (0x68): its child is the spike, in its own art (an immediate of the
+// block's code), pointing the way the subtype's bits 0-1 name (the level's
+// frame counter starting at 0: up, right, down, left), its frame that
+// number, 8 pixels out after its first frame's step; the block is drawn
+// over it.
+void sonic2SpikeBlock(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int32_t art = sonic2ChildArtTile(e.id);
+  const int direction = e.subtype & 3;
+  constexpr int kFirstStep = 8;
+  const int32_t x = e.x + shown.dx, y = (e.y & 0xFFF) + shown.dy;
+  if (art >= 0) {
+    const int32_t dx = direction == 1 ? kFirstStep : direction == 3 ? -kFirstStep : 0;
+    const int32_t dy = direction == 0 ? -kFirstStep : direction == 2 ? kFirstStep : 0;
+    c.add(objectFrameBeside(shown, direction, uint16_t(art)), x + dx, y + dy);
+  }
+  c.add(&shown, x, y, drawnFlipOf(shown, entryFlipOf(e.y)));
+}
+
+bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  switch (e.id & 0xFF) {
+    case kSonic2BridgeId: sonic2Bridge(e, shown, c); return true;
+    case kSonic2DrawbridgeId: sonic2Drawbridge(e, shown, c); return true;
+    case kSonic2SwingId:
+      if (!setsUpChildSprites(e.id)) return false;
+      sonic2Swing(e, shown, c);
+      return true;
+    case kSonic2BrickId: return setsUpChildSprites(e.id) && sonic2Brick(e, shown, c);
+    case kSonic2SpikeBlockId: sonic2SpikeBlock(e, shown, c); return true;
+    default: return false;
+  }
+}
+
+// ---- "sonic 1" ----
+
+constexpr int kSonic1SwingId = 0x15, kSonic1SpikeBallId = 0x57;
+constexpr uint32_t kLabyrinth = 1;
+
+// The place `radius` pixels from (x, y) at `angle`, as the games' swing
+// code computes it (radius times the sine, then shifted down by 8).
+std::pair<int32_t, int32_t> aroundPivot(int32_t x, int32_t y, int radius, int angle) {
+  return {x + int32_t((int64_t(radius) * gameCosine(angle)) >> 8), y + int32_t((int64_t(radius) * gameSine(angle)) >> 8)};
+}
+
+// The swinging platform (0x15): its chain is made of child objects, links
+// 16 pixels apart (frame 1, the art tile's palette bit 14 cleared) ending in
+// the anchor at the pivot (frame 2, the bit set), the platform half a link
+// past the last; the chain takes the mappings the zone gives it before the
+// giant ball's (subtype bit 4) are set. The level's first frame places them
+// all at the angle of the oscillator the level has just cleared (0, straight
+// across; the other way where the entry is flipped across). Subtype bits
+// 0-3: the links.
+void sonic1Swing(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int subtype = e.subtype & 0xFF, links = subtype & 0x0F;
+  const unsigned flips = entryFlipOf(e.y);
+  const SpriteFrame* zone = (subtype & 0x10) ? objectFrameOf(e.id, links, flips) : &shown;
+  if (!zone) return;
+  const int angle = (flips & 1) ? 0x80 : 0x00;
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* link = objectFrameBeside(*zone, 1, uint16_t(zone->artTile & ~0x4000));
+  const SpriteFrame* anchor = objectFrameBeside(*zone, 2, uint16_t(zone->artTile | 0x4000));
+  // The links the first made in front (each a child object of its own,
+  // made one after another from the farthest): the nearest at the back.
+  for (int k = 1; k <= links; ++k) {
+    const auto [lx, ly] = aroundPivot(x, y, 16 * k, angle);
+    c.add(link, lx, ly);
+  }
+  c.add(anchor, x, y);
+  const auto [px, py] = aroundPivot(x, y, 16 * links + 8, angle);
+  c.add(&shown, px, py, drawnFlipOf(shown, flips));
+}
+
+// The spiked balls twirling on a chain (0x57): child objects of the same
+// picture 16 pixels apart towards the pivot from the last ball, 16 *
+// (bits 0-2) out (with bit 3, none at the pivot; in labyrinth the one at
+// the pivot its base, frame 2), turned from the angle the entry's flips
+// give (a quarter turn across, half upside down) by the subtype's speed
+// (bits 4-7, signed, times 8 in 256ths) in the first frame.
+void sonic1SpikeBalls(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int subtype = e.subtype & 0xFF, length = subtype & 7;
+  const int children = (subtype & 8) ? length - 1 : length;
+  const unsigned flips = entryFlipOf(e.y);
+  const int speed = int(int8_t(uint8_t(subtype & 0xF0))) * 8;
+  const int angle = ((int((flips & 3) << 6) << 8) + speed) >> 8 & 0xFF;
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* ball = objectFrameBeside(shown, 0);
+  const SpriteFrame* base = currentZone == kLabyrinth ? objectFrameBeside(shown, 2) : ball;
+  // The first made (the farthest) in front, the ball itself over them.
+  for (int k = children; k >= 1; --k) {
+    const int radius = 16 * (length - k);
+    const auto [bx, by] = aroundPivot(x, y, radius, angle);
+    c.add(radius == 0 ? base : ball, bx, by);
+  }
+  const auto [px, py] = aroundPivot(x, y, 16 * length, angle);
+  c.add(&shown, px, py, drawnFlipOf(shown, flips));
+}
+
+bool sonic1Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int id = e.id & 0x7F;
+  if ((id != kSonic1SwingId && id != kSonic1SpikeBallId) || !setsUpLinks(e.id)) return false;
+  if (id == kSonic1SwingId)
+    sonic1Swing(e, shown, c);
+  else
+    sonic1SpikeBalls(e, shown, c);
+  return true;
+}
+
+}  // namespace
+
+bool childSpritesOf(const LevelObject& e, const SpriteFrame& shown, std::vector<PlacedSprite>& out) {
+  Chain c{out};
+  if (GameType == kGameSonic2) return sonic2Children(e, shown, c);
+  if (GameType == kGameSonic1Usa || GameType == kGameSonic1Jap) return sonic1Children(e, shown, c);
+  return false;
+}
