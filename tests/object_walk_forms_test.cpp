@@ -302,3 +302,19 @@ TEST(ObjectWalkFormsTest, DbccCmpaExgAndEorFollowTheirRegisters) {
     EXPECT_EQ(a.frame, c.frame) << c.form;
   }
 }
+
+TEST(ObjectWalkFormsTest, ACalledRoutineThatComputesItsFrameBeforeSettingItIsFollowed) {
+  const std::vector<uint16_t> code = {
+      0x6102,          // bsr.s frameOfSubtype
+      0x4E75,          // rts
+      0x7000,          // frameOfSubtype: moveq #0,d0
+      0x1028, 0x002C,  // move.b subtype(a0),d0
+      0xE208,          // lsr.b #1,d0
+      0x1140, 0x0022}; // move.b d0,mapping_frame(a0); then rts
+  EXPECT_TRUE(walkOf(code, -1).bySubtype);
+  for (int subtype : {2, 6}) {
+    const ObjectArt a = walkOf(code, subtype);
+    ASSERT_TRUE(a.found) << subtype;
+    EXPECT_EQ(a.frame, subtype / 2) << subtype;
+  }
+}

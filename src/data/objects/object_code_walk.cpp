@@ -73,7 +73,9 @@
 // from the table first) or by moving a value into the mappings, art tile or
 // frame field (a shared set-up with its values in registers or its own
 // immediates, also after other moves of immediates into the object's
-// fields, and through a register that points at the object), and when it is "sonic 2"'s sub-object set-up, known by its
+// fields, and through a register that points at the object), when its
+// straight code (up to its first branch, jump, call or return) writes one
+// of those fields after computing it (a frame from the subtype), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
 // with the same checks as before); any other routine is stepped over, as
 // if it changed none of the fields the walk notes, but any register, the
@@ -382,6 +384,7 @@ class Walk {
     }
     start.x = {true, Value::position(1, 0)};
     start.y = {true, Value::position(2, 0)};
+    pending_.reserve(kMostPaths);
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
       Path p = std::move(pending_.back());
@@ -1016,7 +1019,10 @@ class Walk {
   // The object's fields are d16(a0) and those of a register that points at
   // the object (movea.l a0,a1 before a shared set-up through a1).
   bool setsUp(const Path& p, int64_t at) const {
-    if (slottedSetUp(p, at)) return true;
+    return slottedSetUp(p, at) || leadingMovesSetUp(p, at) || setsPictureInStraightCode(p, at);
+  }
+
+  bool leadingMovesSetUp(const Path& p, int64_t at) const {
     constexpr int kMostLeadingMoves = 8;
     for (int k = 0; k < kMostLeadingMoves; ++k) {
       uint32_t op = 0;
@@ -1040,6 +1046,120 @@ class Walk {
       at = ext + 2;
     }
     return false;
+  }
+
+  // Whether a routine's straight code from `at` (up to its first branch,
+  // jump, call or return) writes the mappings, art tile or frame field of
+  // the object: a set-up that computes its values first (a frame from the
+  // subtype) is followed.
+  bool setsPictureInStraightCode(const Path& p, int64_t at) const {
+    constexpr int kMostInstructions = 16;
+    for (int k = 0; k < kMostInstructions; ++k) {
+      uint32_t op = 0;
+      int length = 0;
+      if (!word(at, op) || endsStraightCode(op) || !lengthOf(op, length)) return false;
+      int64_t field = 0;
+      int size = 0;
+      if (objectFieldWritten(p, at, op, field, size) &&
+          ((field == l_.mappingsField && size == 4) || (field == l_.artField && size == 2) ||
+           (field == l_.frameField && size == 1)))
+        return true;
+      at += length;
+    }
+    return false;
+  }
+
+  // rts, bra, bsr, Bcc, dbcc, jmp, jsr: where straight code ends.
+  static bool endsStraightCode(uint32_t op) {
+    return op == 0x4E75 || (op >> 12) == 6 || (op & 0xF0F8) == 0x50C8 || (op & 0xFF80) == 0x4E80;
+  }
+
+  // The bytes of the extension words of effective address `mode`/`reg`
+  // for an operation of `size` bytes; -1 for a mode the 68000 lacks.
+  static int extensionBytes(int mode, int reg, int size) {
+    if (mode <= 4) return 0;
+    if (mode == 5 || mode == 6) return 2;
+    switch (reg) {
+      case 0: case 2: case 3: return 2;
+      case 1: return 4;
+      case 4: return size == 4 ? 4 : 2;
+      default: return -1;
+    }
+  }
+
+  // The length of the instruction `op` at `at` among the forms that write
+  // to memory or registers without leaving straight code; false for others.
+  static bool lengthOf(uint32_t op, int& length) {
+    const int hi = int(op >> 12), mode = (op >> 3) & 7, reg = op & 7;
+    auto with = [&length](int base, int ext) {
+      length = base + ext;
+      return ext >= 0;
+    };
+    if (hi >= 1 && hi <= 3) {  // move, movea
+      const int size = sizeOfMove(op);
+      const int src = extensionBytes(mode, reg, size), dst = extensionBytes((op >> 6) & 7, (op >> 9) & 7, size);
+      return src >= 0 && with(2 + src, dst);
+    }
+    if ((op & 0xF100) == 0x7000 || op == 0x4E71 || (op & 0xFFF8) == 0x4840 || (op & 0xFFB8) == 0x4880) {
+      length = 2;  // moveq, nop, swap, ext
+      return true;
+    }
+    if ((op & 0xF1C0) == 0x41C0 || ((op & 0xFFC0) == 0x4840 && mode >= 2)) return with(2, extensionBytes(mode, reg, 4));
+    const uint32_t unary = op & 0xFF00;
+    if ((unary == 0x4200 || unary == 0x4400 || unary == 0x4600 || unary == 0x4A00) && ((op >> 6) & 3) != 3)
+      return with(2, extensionBytes(mode, reg, sizeOfField(op)));  // clr, neg, not, tst
+    if ((op & 0xFB80) == 0x4880 && mode >= 2) return with(4, extensionBytes(mode, reg, (op & 0x40) ? 4 : 2));
+    if (hi == 0 && (op & 0x0100) == 0 && ((op >> 9) & 7) != 4 && ((op >> 9) & 7) != 7) {  // immediate operations
+      const int size = sizeOfField(op);
+      if (mode == 7 && reg == 4) return false;  // to the condition codes or the status register
+      return size && with(2 + (size == 4 ? 4 : 2), extensionBytes(mode, reg, size));
+    }
+    if (hi == 0 && (op & 0x0F00) == 0x0800) return with(4, extensionBytes(mode, reg, 1));  // static bit operations
+    if (hi == 0 && (op & 0x0100) && mode != 1) return with(2, extensionBytes(mode, reg, 1));  // dynamic
+    if (hi == 5) return with(2, extensionBytes(mode, reg, ((op >> 6) & 3) == 3 ? 1 : sizeOfField(op)));
+    if (hi == 0x8 || hi == 0x9 || hi == 0xB || hi == 0xC || hi == 0xD) {
+      const int opmode = (op >> 6) & 7;
+      const bool multiplyOrDivide = (hi == 0x8 || hi == 0xC) && (opmode == 3 || opmode == 7);  // word sources
+      const int size = multiplyOrDivide || opmode == 3 ? 2 : opmode == 7 ? 4 : opmode % 4 == 0 ? 1 : opmode % 4 == 1 ? 2 : 4;
+      return with(2, extensionBytes(mode, reg, size));
+    }
+    if (hi == 0xE && ((op >> 6) & 3) != 3) {  // shifts and rotations of a register
+      length = 2;
+      return true;
+    }
+    return false;
+  }
+
+  // The field of the object a move, clr, addq, subq or immediate operation
+  // at `at` writes through d16(a0) (or a register that points at the
+  // object), with the size it writes.
+  bool objectFieldWritten(const Path& p, int64_t at, uint32_t op, int64_t& field, int& size) const {
+    const int hi = int(op >> 12);
+    int mode = 0, reg = 0;
+    int64_t ext = at + 2;
+    if (hi >= 1 && hi <= 3) {
+      size = sizeOfMove(op);
+      mode = (op >> 6) & 7;
+      reg = (op >> 9) & 7;
+      ext += extensionBytes((op >> 3) & 7, op & 7, size);
+    } else if ((op & 0xFF00) == 0x4200 || (hi == 5 && ((op >> 6) & 3) != 3)) {  // clr, addq, subq
+      size = sizeOfField(op);
+      mode = (op >> 3) & 7;
+      reg = op & 7;
+    } else if (hi == 0 && (op & 0x0100) == 0 && ((op >> 9) & 7) != 4 && ((op >> 9) & 7) < 6) {  // ori to eori
+      size = sizeOfField(op);
+      mode = (op >> 3) & 7;
+      reg = op & 7;
+      ext += size == 4 ? 4 : 2;
+    } else {
+      return false;
+    }
+    const A1* r = p.an(reg);
+    const bool object = reg == 0 || (r && r->kind == A1::object);
+    uint32_t w = 0;
+    if (mode != 5 || !object || !word(ext, w)) return false;
+    field = int16_t(w) + (reg == 0 ? 0 : r->at);
+    return true;
   }
 
   // "sonic 3k"'s set-up of an object that takes one of a few slots of
@@ -1332,9 +1452,8 @@ class Walk {
 
   void fork(const Path& p, uint32_t target) {
     if (paths_ + int(pending_.size()) + 1 >= kMostPaths) return;
-    Path other = p;
-    other.pc = target;
-    pending_.push_back(std::move(other));
+    pending_.push_back(p);
+    pending_.back().pc = target;
   }
 
   // A conditional branch (or a dbf's end test) taken or not; 0 goes on,
