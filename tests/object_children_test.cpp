@@ -174,6 +174,20 @@ class ObjectPlacePictureTest : public ProgramTest {
     ScrollPosition = {0, 0};
     objectCount = ringCount = 0;
   }
+  void openSonic3k(const Bytes& rom, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr,
+                                                   sonic3k_.layoutWidth, sonic3k_.layoutHeight)));
+    GameType = kGameSonic3k;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
   void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
     levelObjects[0] = {x, y, id, subtype, 0, 0};
     objectCount = 1;
@@ -184,6 +198,7 @@ class ObjectPlacePictureTest : public ProgramTest {
   static int pixelAt(const Corner& c) { return pixel(c.x, c.y); }
   Sonic2Rom sonic2_ = buildSonic2Rom();
   Sonic1Rom sonic1_ = buildSonic1Rom();
+  Sonic3kRom sonic3k_ = buildSonic3kRom();
 };
 
 constexpr uint32_t kChildMakersAt = 0x3E400;  // after the moving objects
@@ -323,4 +338,38 @@ TEST_F(ObjectPlacePictureTest, Sonic1ChainsLieWhereTheLevelsFirstFramePutsThem) 
   show(160, y, kSonic1SpikeBalls, 0x0B);
   EXPECT_EQ(pixelAt(cornerOf(0, 160, y, 1)), 0);
   EXPECT_EQ(pixelAt(cornerOf(0, 160 + 16, y, 1)), 17);
+}
+
+TEST_F(ObjectPlacePictureTest, SandopolisSwingingPlatformsTurnTheirChainInTheFirstFrame) {
+  constexpr uint32_t kSwingAt = 0x1CB000;  // space the lock-on fixture leaves free
+  constexpr uint32_t kSonicKnucklesTable = 0x952A2;
+  constexpr int kSandopolis = 8;
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kSwingAt, 0x100));
+  EXPECT_LT(placeSonic3kSwing(rom, kSwingAt, sonic3k_.objectCode.mappings, sonic3k_.objectCode.table,
+                              kSonicKnucklesTable),
+            kSwingAt + 0x100);
+  openSonic3k(rom, kSandopolis);
+  // Ridden kind (0x10) of 4 links, straight down: the anchor (frame 2) at
+  // the pivot, links (frame 1) 24, 40, 56 and 72 below, the platform 80
+  // below and 0x18 to the left; upside down, all of it above.
+  const int x = 160;
+  for (const int upsideDown : {0, 1}) {
+    SCOPED_TRACE(upsideDown);
+    const int y = upsideDown ? 120 : 30, direction = upsideDown ? -1 : 1;
+    show(x, y | (upsideDown ? 0x4000 : 0), kSonic3kSwing, 0x14);
+    EXPECT_EQ(pixelAt(cornerOf(2, x, y, 1)), 17);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(pixelAt(cornerOf(1, x, y + direction * (16 * k + 8), 1)), 17) << k;
+    EXPECT_EQ(pixelAt(cornerOf(0, x - 0x18, y + direction * 80, 1)), 17);
+  }
+  // The kind that swings by itself starts a half turn round: across to the
+  // left, the platform 80 out, no shift across; flipped across, to the
+  // right.
+  for (const int across : {0, 1}) {
+    SCOPED_TRACE(across);
+    const int y = 100, direction = across ? 1 : -1;
+    show(x, y | (across ? 0x2000 : 0), kSonic3kSwing, 0x04);
+    EXPECT_EQ(pixelAt(cornerOf(0, x + direction * 80, y, 1)), 17);
+    EXPECT_EQ(pixelAt(cornerOf(2, x, y, 1)), 17);
+  }
 }

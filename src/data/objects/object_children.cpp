@@ -285,11 +285,73 @@ bool sonic1Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
+// ---- "sonic 3k" ----
+
+constexpr int kSandopolisSwingId = 0x43;  // in the Sonic & Knuckles zones' table
+
+// Sandopolis' swinging platform (0x43): its child holds the chain as
+// sprites of its own, all set up at the pivot; the first frame turns them
+// to the angle: the oscillator's (0 at the level's start) plus a half turn
+// for a chain that swings by itself (subtype bits 4-7 clear), a quarter
+// turn (straight down) for one that swings once ridden; mirrored (0x80
+// minus it) where the entry is flipped across, negated upside down. The
+// anchor (frame 2) stays at the pivot, the links (frame 1) lie 1.5 to
+// n + 0.5 links out (16 pixels a link, n the subtype's bits 0-3), the
+// platform n + 1 out, the ridden kind's 0x18 pixels back across. A chain
+// of one link stays as set up.
+void sonic3kSwing(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int subtype = e.subtype & 0xFF, links = subtype & 0x0F, kind = subtype & 0xF0;
+  const unsigned flips = entryFlipOf(e.y);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* anchor = objectFrameBeside(shown, 2);
+  const SpriteFrame* link = objectFrameBeside(shown, 1);
+  const unsigned shownFlip = drawnFlipOf(shown, flips);
+  if (links < 2) {
+    c.add(anchor, x, y);
+    c.add(link, x, y);  // the child's own sprite
+    c.add(&shown, x, y, shownFlip);
+    return;
+  }
+  int angle = kind == 0 ? 0x80 : 0x40;
+  if (flips & 1) angle = 0x80 - angle;
+  if (flips & 2) angle = -angle;
+  angle &= 0xFF;
+  const int64_t stepX = int64_t(gameCosine(angle)) << 12, stepY = int64_t(gameSine(angle)) << 12;
+  const auto at = [&](int64_t halves) {
+    return std::pair{x + wholeOf(halves * stepX / 2), y + wholeOf(halves * stepY / 2)};
+  };
+  // As the console takes them, the first in front: the child's own sprite
+  // (it takes the place of the third, which moves one past the last), the
+  // anchor, then the links from the pivot out.
+  std::vector<PlacedSprite> chain;
+  const auto add = [&](const SpriteFrame* frame, std::pair<int32_t, int32_t> place) {
+    if (frame) chain.push_back({frame, place.first, place.second, 0});
+  };
+  if (links >= 3) add(link, at(5));
+  add(anchor, {x, y});
+  for (int k = 1; k < links; ++k) add(link, at(k == 2 ? 2 * links + 1 : 2 * k + 1));
+  c.out.insert(c.out.end(), chain.rbegin(), chain.rend());
+  const auto [px, py] = at(2 * links + 2);
+  const int32_t across = kind == 0 ? 0 : (flips & 1) ? 0x18 : -0x18;
+  c.add(&shown, px + across, py, shownFlip);
+}
+
+// move.w d1,mainspr_childsprites(a1): the count of a multi-sprite child's
+// sprites, a word in "sonic 3k".
+bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  if ((e.id & 0xFF) != kSandopolisSwingId || sonic3kLevelTakesSonic3Table(currentZone) ||
+      !codeHolds(e.id, {0x3341, 0x0016}))
+    return false;
+  sonic3kSwing(e, shown, c);
+  return true;
+}
+
 }  // namespace
 
 bool childSpritesOf(const LevelObject& e, const SpriteFrame& shown, std::vector<PlacedSprite>& out) {
   Chain c{out};
   if (GameType == kGameSonic2) return sonic2Children(e, shown, c);
   if (GameType == kGameSonic1Usa || GameType == kGameSonic1Jap) return sonic1Children(e, shown, c);
+  if (GameType == kGameSonic3k) return sonic3kChildren(e, shown, c);
   return false;
 }
