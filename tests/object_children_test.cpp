@@ -335,6 +335,10 @@ TEST_F(ObjectPlacePictureTest, Sonic1ChainsLieWhereTheLevelsFirstFramePutsThem) 
     for (int r = 0; r <= 48; r += 16) EXPECT_EQ(pixelAt(cornerOf(0, x + direction * r, y, 1)), 17) << r;
     EXPECT_EQ(pixelAt(cornerOf(0, x + direction * 64, y, 1)), 0);
   }
+  // The helix of 5 spikes: frames 0 to 4 (the fixture's 0, 1, 2, 0, 1) from
+  // 32 pixels left of the entry to 32 right, 16 apart.
+  show(160, y, kSonic1Helix, 5);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(pixelAt(cornerOf(k, 160 - 32 + 16 * k, y, 1)), 17) << k;
   show(160, y, kSonic1SpikeBalls, 0x0B);
   EXPECT_EQ(pixelAt(cornerOf(0, 160, y, 1)), 0);
   EXPECT_EQ(pixelAt(cornerOf(0, 160 + 16, y, 1)), 17);

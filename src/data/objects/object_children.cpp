@@ -197,8 +197,24 @@ void sonic2SpikeBlock(const LevelObject& e, const SpriteFrame& shown, Chain& c) 
   c.add(&shown, x, y, drawnFlipOf(shown, entryFlipOf(e.y)));
 }
 
+// The helix of spikes on a pole ("sonic 1"'s 0x17, and "sonic 2"'s copy
+// of it): child objects in a row 16 pixels apart from x - (n / 2) * 16 (n
+// the subtype), the object itself the one at its own place, each spike
+// turned one eighth further than the one on its left: the k-th from the
+// left shows frame k & 7, the level's turn counter starting at 0. The code
+// gives each child its turn with move.b d6,$3E(a1).
+constexpr int kHelixId = 0x17;
+bool helix(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  const int spikes = e.subtype & 0xFF;
+  if ((e.id & 0x7F) != kHelixId || spikes < 2 || !codeHolds(e.id, {0x1346, 0x003E})) return false;
+  const int32_t first = e.x - (spikes >> 1) * 16, y = e.y & 0xFFF;
+  for (int k = 0; k < spikes; ++k) c.add(objectFrameBeside(shown, k & 7), first + 16 * k, y);
+  return true;
+}
+
 bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   switch (e.id & 0xFF) {
+    case kHelixId: return helix(e, shown, c);
     case kSonic2BridgeId: sonic2Bridge(e, shown, c); return true;
     case kSonic2DrawbridgeId: sonic2Drawbridge(e, shown, c); return true;
     case kSonic2SwingId:
@@ -277,6 +293,7 @@ void sonic1SpikeBalls(const LevelObject& e, const SpriteFrame& shown, Chain& c) 
 
 bool sonic1Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   const int id = e.id & 0x7F;
+  if (id == kHelixId) return helix(e, shown, c);
   if ((id != kSonic1SwingId && id != kSonic1SpikeBallId) || !setsUpLinks(e.id)) return false;
   if (id == kSonic1SwingId)
     sonic1Swing(e, shown, c);
