@@ -377,3 +377,31 @@ TEST_F(ObjectPlacePictureTest, SandopolisSwingingPlatformsTurnTheirChainInTheFir
     EXPECT_EQ(pixelAt(cornerOf(2, x, y, 1)), 17);
   }
 }
+
+TEST_F(ObjectPlacePictureTest, MarbleGardenSwingingPlatformsHangAtTheAngleTheirSubtypeGives) {
+  constexpr uint32_t kSwingAt = 0x1CB100;  // after the sandopolis platform
+  constexpr uint32_t kSonicKnucklesTable = 0x952A2;
+  constexpr int kMarbleGarden = 2;
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kSwingAt, 0x100));
+  EXPECT_LT(placeSonic3kMarbleSwing(rom, kSwingAt, sonic3k_.objectCode.mappings, sonic3k_.objectCode.table,
+                                    kSonicKnucklesTable),
+            kSwingAt + 0x100);
+  openSonic3k(rom, kMarbleGarden);
+  // Angle 0x40, straight down: 4 links (frame 0) 16 to 64 below, the
+  // anchor (frame 1) at the pivot, the platform (frame 2) 80 below; upside
+  // down, no anchor.
+  const int x = 160, y = 30;
+  for (const int upsideDown : {0, 1}) {
+    SCOPED_TRACE(upsideDown);
+    show(x, y | (upsideDown ? 0x4000 : 0), kSonic3kMarbleSwing, 0x40);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(pixelAt(cornerOf(0, x, y + 16 * k, 1)), 17) << k;
+    EXPECT_EQ(pixelAt(cornerOf(1, x, y, 1)), upsideDown ? 0 : 17);
+    EXPECT_EQ(pixelAt(cornerOf(2, x, y + 80, 1)), 17);
+  }
+  // Angle 0x20, an eighth of a turn: each link 181 / 16 pixels across and
+  // down (the table's sine and cosine of it), cut down: the platform at
+  // (x + 56, y + 56).
+  show(x, y, kSonic3kMarbleSwing, 0x20);
+  EXPECT_EQ(pixelAt(cornerOf(2, x + 56, y + 56, 1)), 17);
+}

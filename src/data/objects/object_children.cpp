@@ -353,9 +353,36 @@ void sonic3kSwing(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   c.add(&shown, px + across, py, shownFlip);
 }
 
+constexpr int kMarbleGardenSwingId = 0x53;  // in the Sonic 3 zones' table
+
+// Marble garden's swinging platform (0x53): its child holds 4 links
+// (frame 0) as sprites of its own, 16 pixels apart from one link out of the
+// pivot, at the angle the subtype starts it on, its own sprite the anchor
+// at the pivot (frame 1; none upside down, where it sets frame 0, which the
+// console does not draw for a child's own sprite); the platform (its frame)
+// a fifth link out.
+void marbleGardenSwing(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr int kLinks = 4;
+  const int angle = e.subtype & 0xFF;
+  const unsigned flips = entryFlipOf(e.y);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const int64_t stepX = int64_t(gameCosine(angle)) << 12, stepY = int64_t(gameSine(angle)) << 12;
+  const SpriteFrame* link = objectFrameBeside(shown, 0);
+  for (int k = kLinks; k >= 1; --k) c.add(link, x + wholeOf(k * stepX), y + wholeOf(k * stepY));
+  if (!(flips & 2)) c.add(objectFrameBeside(shown, 1), x, y);
+  c.add(&shown, x + wholeOf((kLinks + 1) * stepX), y + wholeOf((kLinks + 1) * stepY), drawnFlipOf(shown, flips));
+}
+
 // move.w d1,mainspr_childsprites(a1): the count of a multi-sprite child's
 // sprites, a word in "sonic 3k".
 bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  // move.w #4,mainspr_childsprites(a1): marble garden's chain of 4.
+  const bool sonic3Levels = GameType == kGameSonic3 || sonic3kLevelTakesSonic3Table(currentZone);
+  if ((e.id & 0xFF) == kMarbleGardenSwingId && sonic3Levels && codeHolds(e.id, {0x337C, 0x0004, 0x0016})) {
+    marbleGardenSwing(e, shown, c);
+    return true;
+  }
+  if (GameType != kGameSonic3k) return false;
   if ((e.id & 0xFF) != kSandopolisSwingId || sonic3kLevelTakesSonic3Table(currentZone) ||
       !codeHolds(e.id, {0x3341, 0x0016}))
     return false;
@@ -369,6 +396,6 @@ bool childSpritesOf(const LevelObject& e, const SpriteFrame& shown, std::vector<
   Chain c{out};
   if (GameType == kGameSonic2) return sonic2Children(e, shown, c);
   if (GameType == kGameSonic1Usa || GameType == kGameSonic1Jap) return sonic1Children(e, shown, c);
-  if (GameType == kGameSonic3k) return sonic3kChildren(e, shown, c);
+  if (GameType == kGameSonic3k || GameType == kGameSonic3) return sonic3kChildren(e, shown, c);
   return false;
 }
