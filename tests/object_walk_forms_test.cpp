@@ -318,3 +318,37 @@ TEST(ObjectWalkFormsTest, ACalledRoutineThatComputesItsFrameBeforeSettingItIsFol
     EXPECT_EQ(a.frame, subtype / 2) << subtype;
   }
 }
+
+TEST(ObjectWalkFormsTest, MultipliesAndDividesKeepTheirKnownValues) {
+  const FormCase cases[] = {
+      {"divu: the quotient in the low word, the remainder in the high",
+       {0x7007,          // moveq #7,d0
+        0x80FC, 0x0002,  // divu.w #2,d0
+        0x3200,          // move.w d0,d1: 3
+        0x4840,          // swap d0: 1
+        0xD200,          // add.b d0,d1
+        0x1141, 0x0022}, // move.b d1,mapping_frame(a0)
+       4},
+      {"divs rounds toward zero",
+       {0x70F9,          // moveq #-7,d0
+        0x81FC, 0x0002,  // divs.w #2,d0: -3, remainder -1
+        0x4440,          // neg.w d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       3},
+      {"muls of two negative words",
+       {0x70FD,          // moveq #-3,d0
+        0xC1FC, 0xFFFE,  // muls.w #-2,d0
+        0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
+       6},
+      {"mulu of the low words",
+       {0x203C, 0x0001, 0x0003,  // move.l #$10003,d0
+        0xC0FC, 0x0002,          // mulu.w #2,d0
+        0x1140, 0x0022},         // move.b d0,mapping_frame(a0)
+       6},
+  };
+  for (const FormCase& c : cases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.frame, c.frame) << c.form;
+  }
+}

@@ -21,7 +21,8 @@
 // Instructions are decoded by their forms, not by where they lie:
 //   move, movea, moveq, clr, tst, cmp, cmpa, cmpi, add, sub, and, or, eor
 //   (to and from data registers and the effective addresses below), addq,
-//   subq, addi, subi, andi, ori, eori, ext, swap, exg, mulu, lsl, lsr,
+//   subq, addi, subi, andi, ori, eori, ext, swap, exg, mulu, muls, divu,
+//   divs, lsl, lsr,
 //   asl, asr, rol, ror, neg, not, scc, btst, bset, bclr, bchg, lea, pea,
 //   movem, nop, bra, bsr, Bcc, dbf and dbcc, jmp, jsr (absolute, pc-relative, pc-indexed, and
 //   through an address register that holds a place in the image), rts
@@ -1978,26 +1979,13 @@ class Walk {
     });
   }
 
-  // add, sub, and, or, cmp, mulu with a data register on one side.
+  // add, sub, and, or, eor, cmp with a data register on one side.
   int registerOp(Path& p, uint32_t op) {
     const int hi = int(op >> 12);
     const int dn = (op >> 9) & 7, opmode = (op >> 6) & 7;
     const int mode = (op >> 3) & 7, reg = op & 7;
     uint32_t ext = p.pc + 2;
-    if (hi == 0xC && opmode == 3) {  // mulu.w
-      Operand o;
-      Value src;
-      if (!operand(p, mode, reg, 2, ext, o) || !load(p, o, 2, mode, src)) return 1;
-      Value& r = p.d[size_t(dn)];
-      if (r.subtype || src.subtype) {
-        needsSubtype_ = true;
-        return 1;
-      }
-      r = r.knownIn(2) && src.knownIn(2) ? Value::of((r.bits & 0xFFFF) * (src.bits & 0xFFFF)) : Value{};
-      p.flags = logicFlags(r, 4);
-      p.pc = ext;
-      return 0;
-    }
+    if ((hi == 0xC || hi == 0x8) && (opmode == 3 || opmode == 7)) return multiplyOrDivide(p, op);
     if ((hi == 0xD || hi == 0x9) && (opmode == 3 || opmode == 7)) return addressArithmetic(p, op);
     if (hi == 0xB && (opmode == 3 || opmode == 7)) return compareAddress(p, op);
     if (opmode == 3 || opmode == 7) return 1;  // muls, divu, divs
@@ -2043,6 +2031,49 @@ class Walk {
       return 1;
     }
     return modify(p, o, size, mode, ext, [&](const Value& a, Value& out) { return combine(a, b, out); });
+  }
+
+  // mulu, muls (16 by 16 bits into 32) and divu, divs (32 by 16 bits: the
+  // quotient in the low word, the remainder in the high), known where both
+  // sides are; a division by 0 (a trap) ends the path, one whose quotient
+  // does not fit leaves the register as it was.
+  int multiplyOrDivide(Path& p, uint32_t op) {
+    const bool divide = (op >> 12) == 0x8, isSigned = ((op >> 6) & 7) == 7;
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    uint32_t ext = p.pc + 2;
+    Operand o;
+    Value src;
+    if (!operand(p, mode, reg, 2, ext, o) || !load(p, o, 2, mode, src)) return 1;
+    Value& r = p.d[size_t((op >> 9) & 7)];
+    if (r.subtype || src.subtype) {
+      needsSubtype_ = true;
+      return 1;
+    }
+    p.pc = ext;
+    if (!r.knownIn(divide ? 4 : 2) || !src.knownIn(2)) {
+      r = {};
+      p.flags = {};
+      return 0;
+    }
+    const int64_t by = isSigned ? int64_t(int16_t(src.bits)) : int64_t(src.bits & 0xFFFF);
+    if (!divide) {
+      const int64_t of = isSigned ? int64_t(int16_t(r.bits)) : int64_t(r.bits & 0xFFFF);
+      r = Value::of(uint32_t(of * by));
+      p.flags = logicFlags(r, 4);
+      return 0;
+    }
+    if (by == 0) return 1;
+    const int64_t of = isSigned ? int64_t(int32_t(r.bits)) : int64_t(r.bits);
+    const int64_t quotient = of / by, remainder = of % by;
+    if (isSigned ? quotient < -0x8000 || quotient > 0x7FFF : quotient > 0xFFFF) {
+      p.flags = {};
+      p.flags.known = Flags::V | Flags::C;
+      p.flags.set = Flags::V;
+      return 0;
+    }
+    r = Value::of(uint32_t(remainder & 0xFFFF) << 16 | uint32_t(quotient & 0xFFFF));
+    p.flags = logicFlags(r, 2);
+    return 0;
   }
 
   // cmpa: the flags of an address register less a value, known where
