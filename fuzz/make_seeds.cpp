@@ -13,6 +13,7 @@
 #include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic1.h"
+#include "fixtures/object_code_sonic2_zones.h"
 #include "fixtures/object_code_sonic3k.h"
 #include "fixtures/object_code_sonic3k_zones.h"
 #include "fixtures/pictures.h"
@@ -114,6 +115,15 @@ void objectArtSeeds() {
   Bytes b{1, 0, 0, 0, 0, 0x04, 0, 0x04, 0};
   b.insert(b.end(), image.begin(), image.end());
   seed("object_art_fuzz", "code1-own", b);
+  // "sonic 2"'s wing fortress hook and plating and the grabber with its
+  // parts after its table's forms (zone 6, wing fortress).
+  Bytes zones(0x400, 0);
+  const fixtures::ObjectCodeFixture zoneCode = fixtures::placeObjectCodeAt(zones, fixtures::Game::sonic2, 0, 0x400);
+  const uint32_t zonesAt = (uint32_t(zones.size()) + 1) & ~1u;
+  zones.resize(fixtures::placeSonic2ZoneObjects(zones, zonesAt, zoneCode.mappings, 0).end, 0);
+  Bytes bz{1, 6, 0, 0, 0, 0x04, 0, 0x04, 0};
+  bz.insert(bz.end(), zones.begin(), zones.end());
+  seed("object_art_fuzz", "code1-zones", bz);
   // "sonic 1"'s own springs, waterfalls, platforms, conveyors, swings,
   // seesaws and elevators after its table's forms, then star light's fan
   // and green hill's newtron (zone 3).

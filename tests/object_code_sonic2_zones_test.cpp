@@ -1,15 +1,24 @@
-// "sonic 2"'s objects of metropolis, wing fortress and death egg in their
-// own code's forms: the picture each shows at the level's start.
+// "sonic 2"'s objects of metropolis, wing fortress and death egg, and its
+// badniks made of sub-objects, in their own code's forms: the picture each
+// shows at the level's start.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <vector>
 
-#include "data/slots/slots.h"
+#include "data/level/level_objects.h"
 #include "data/objects/object_art.h"
+#include "data/objects/object_children.h"
+#include "data/setup/level_setup.h"
+#include "data/slots/shared_state.h"
+#include "data/slots/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
 #include "fixtures/object_code_sonic2_zones.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
+#include "support/program_fixture.h"
 
 using namespace fixtures;
 
@@ -18,7 +27,7 @@ namespace {
 constexpr uint32_t kZoneObjectsAt = 0x39000, kZoneObjectsRoom = 0x800;
 
 struct ZoneRom {
-  Bytes rom;
+  Bytes rom, state;
   ObjectCodeFixture code;
   Sonic2ZoneFixture objects;
 };
@@ -26,7 +35,7 @@ struct ZoneRom {
 const ZoneRom& zoneRom() {
   static const ZoneRom r = [] {
     Sonic2Rom s = buildSonic2Rom();
-    ZoneRom z{s.bytes, s.objectCode, {}};
+    ZoneRom z{s.bytes, buildSaveState(Game::sonic2, 0, 0, &s.levelArt[0], &s.layouts[0][0].unpacked), s.objectCode, {}};
     for (uint32_t at = kZoneObjectsAt; at < kZoneObjectsAt + kZoneObjectsRoom; ++at)
       EXPECT_EQ(z.rom[at], 0) << "space taken";
     z.objects = placeSonic2ZoneObjects(z.rom, kZoneObjectsAt, z.code.mappings, z.code.table);
@@ -55,6 +64,11 @@ TEST(Sonic2ZoneObjectsTest, EachShowsThePictureItsCodeSetsUpForItsZoneAndSubtype
     EXPECT_EQ(a.mappings, f.mappings);
     EXPECT_EQ(a.artTile, f.artTile);
     EXPECT_EQ(a.frame, f.frame);
+    ASSERT_EQ(a.childCount, f.children.size());
+    for (size_t k = 0; k < f.children.size(); ++k) {
+      EXPECT_EQ(a.children[k].id, f.children[k].id) << k;
+      EXPECT_EQ(a.children[k].subtype, f.children[k].subtype) << k;
+    }
   }
 }
 
@@ -128,4 +142,63 @@ TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysThe
     EXPECT_EQ(a.frameFromSubtype, c.frameFromSubtype);
     EXPECT_EQ(a.frame, c.frame);
   }
+}
+
+namespace {
+
+// The zone objects' image open in process as the level of the save state.
+class Sonic2ZonePictureTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, zoneRom().rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, zoneRom().state));
+    GameType = kGameSonic2;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
+  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
+};
+
+}  // namespace
+
+TEST_F(Sonic2ZonePictureTest, AGrabberIsDrawnWithTheBoxLegsAndStringItMakes) {
+  const uint32_t mappings = zoneRom().code.mappings;
+  const LevelObject grabber{100, 100, 0xA7, 0x36, 0, 0};
+  const SpriteFrame* body = objectFrameOf(grabber.id, grabber.subtype, 0);
+  ASSERT_NE(body, nullptr);
+  std::vector<PlacedSprite> sprites;
+  ASSERT_TRUE(childSpritesOf(grabber, *body, sprites));
+  // Back to front: the string (made last, its own art tile, 8 pixels up),
+  // the legs (frame 3), the box (frame 2, 12 pixels up), the body.
+  struct Expected {
+    uint16_t artTile;
+    int frame, x, y;
+  };
+  const Expected expected[] = {{0x4200, 0, 100, 92}, {0x2200, 3, 100, 100}, {0x2200, 2, 100, 88},
+                               {0x2200, 0, 100, 100}};
+  ASSERT_EQ(sprites.size(), std::size(expected));
+  for (size_t k = 0; k < sprites.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(sprites[k].frame->mappings, mappings);
+    EXPECT_EQ(sprites[k].frame->artTile, expected[k].artTile);
+    EXPECT_EQ(sprites[k].frame->number, expected[k].frame);
+    EXPECT_EQ(sprites[k].x, expected[k].x);
+    EXPECT_EQ(sprites[k].y, expected[k].y);
+  }
+  // The box's 1 x 4 piece (frame 2, flipped both ways, tiles 12 to 15 in
+  // line 1) stands from 16 pixels above the box's place, above the body:
+  // its top tile is tile 15.
+  levelObjects[0] = grabber;
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(99, 75), 16 + 2 + 15 % 13);
+  EXPECT_EQ(pixel(99, 70), 0);
 }

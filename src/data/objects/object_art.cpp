@@ -116,6 +116,8 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   out.dy = art.dy;
   out.flipsKnown = art.flipsKnown;
   out.flipsSet = art.flipsSet;
+  out.children = art.children;
+  out.childCount = art.childCount;
   return true;
 }
 

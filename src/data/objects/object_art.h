@@ -97,6 +97,15 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& lay
 // levels (zones 0 to 6 and 0x0E to 0x15) rather than Sonic & Knuckles'.
 bool sonic3kLevelTakesSonic3Table(uint32_t zone);
 
+// An object an object's first routine makes through the game's shared
+// child set-up ("sonic 2"'s LoadChildObject), at its own place, that its
+// maker leaves to set itself up: the id and subtype the set-up's entry
+// gives it.
+struct ObjectChild {
+  uint8_t id = 0, subtype = 0;
+};
+constexpr int kMostObjectChildren = 4;
+
 // What the walk of one object's code found.
 struct ObjectArt {
   bool found = false;  // mappings and art tile set, the same by every way the code goes
@@ -122,6 +131,9 @@ struct ObjectArt {
   // flags over the entry's) and their values: the sprite is drawn with
   // those, and with the entry's flips elsewhere.
   uint8_t flipsKnown = 0, flipsSet = 0;
+  // The children the first routine makes (the first made first).
+  std::array<ObjectChild, kMostObjectChildren> children{};
+  uint8_t childCount = 0;
 };
 
 // Follows the code of object `id` (an id as the pointer table counts them),
@@ -168,6 +180,9 @@ struct SpriteFrame {
   // holds.
   std::vector<uint32_t> imageTiles;
   int16_t left = 0, top = 0, right = -1, bottom = -1;
+  // The children the object's first routine makes (ObjectArt's).
+  std::array<ObjectChild, kMostObjectChildren> children{};
+  uint8_t childCount = 0;
 };
 
 // One id's picture in the open level.

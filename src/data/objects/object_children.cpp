@@ -390,11 +390,34 @@ bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
+// ---- children made through the game's child set-up ----
+
+// The children an object's first routine makes through the game's shared
+// child set-up ("sonic 2"'s LoadChildObject: chemical plant's grabber makes
+// its box, legs and string), each at the object's place with an id and
+// subtype of its own, set up by its own code: each is drawn with its own
+// picture where its own first frame moves it, with the entry's flips (which
+// the children take from their parent as they run), behind the object
+// (made after it, each comes later in the game's sprite order than the
+// object and the children made before it).
+bool madeChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  if (shown.childCount == 0) return false;
+  const unsigned flips = entryFlipOf(e.y);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  for (int k = std::min<int>(shown.childCount, kMostObjectChildren) - 1; k >= 0; --k) {
+    const ObjectChild& child = shown.children[size_t(k)];
+    if (const SpriteFrame* f = objectFrameOf(child.id, child.subtype, flips))
+      c.add(f, x + f->dx, y + f->dy, drawnFlipOf(*f, flips));
+  }
+  c.add(&shown, x + shown.dx, y + shown.dy, drawnFlipOf(shown, flips));
+  return true;
+}
+
 }  // namespace
 
 bool childSpritesOf(const LevelObject& e, const SpriteFrame& shown, std::vector<PlacedSprite>& out) {
   Chain c{out};
-  if (GameType == kGameSonic2) return sonic2Children(e, shown, c);
+  if (GameType == kGameSonic2) return sonic2Children(e, shown, c) || madeChildren(e, shown, c);
   if (GameType == kGameSonic1Usa || GameType == kGameSonic1Jap) return sonic1Children(e, shown, c);
   if (GameType == kGameSonic3k || GameType == kGameSonic3) return sonic3kChildren(e, shown, c);
   return false;

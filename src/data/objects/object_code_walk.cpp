@@ -263,11 +263,12 @@ int condition(int cc, const Flags& f) {
 
 // Where a1 (or a2 to a6, or the stack pointer) points.
 struct A1 {
-  enum Kind : uint8_t { unknown, image, object, ram, respawn, stack } kind = unknown;
+  enum Kind : uint8_t { unknown, image, object, ram, respawn, stack, child } kind = unknown;
   int64_t at = 0;  // the address in the image, the offset in the object, the
                    // low word of an address of the console's memory, the
-                   // offset from the object's respawn entry, or the offset
-                   // in the stack area
+                   // offset from the object's respawn entry, the offset
+                   // in the stack area, or the number of the child made
+                   // by the shared child set-up
 };
 
 // One byte of memory the walk follows: a byte of the object outside the
@@ -323,6 +324,12 @@ struct Path {
   Noted id;       // the id byte ("sonic 1" and "sonic 2"), once the code writes it
   Noted status;   // the flips, where the layout names the status field
   Noted x, y;     // the position words, where the layout names them
+  // The children the shared child set-up made, and whether the code then
+  // wrote into each through the register that points at it (its routine,
+  // its place: the child does not set itself up as made).
+  std::array<ObjectChild, kMostObjectChildren> children{};
+  std::array<bool, kMostObjectChildren> childTouched{};
+  uint8_t childCount = 0;
   Flags flags;
   int steps = 0;
   bool animated = false;  // the frame is the one an animation script shows
@@ -338,12 +345,14 @@ struct Outcome {
   bool staticMappings = false;
   bool animated = false;
   Dplc dplc;
+  std::array<ObjectChild, kMostObjectChildren> children{};
+  uint8_t childCount = 0;
 };
 
 // One operand: a register, a field of the object, a place in the image, or
 // something the walk does not follow.
 struct Operand {
-  enum Kind : uint8_t { none, data, address, field, image, ram, respawn, stack, immediate, elsewhere } kind = none;
+  enum Kind : uint8_t { none, data, address, field, image, ram, respawn, stack, child, immediate, elsewhere } kind = none;
   int reg = 0;
   int64_t at = 0;  // field offset, image address or memory address
   Value value;     // an immediate
@@ -409,6 +418,8 @@ class Walk {
     a.frame = uint8_t(o.frame.bits);
     a.frameFromSubtype = o.frame.subtype;
     a.staticMappings = o.staticMappings;
+    a.children = o.children;
+    a.childCount = o.childCount;
     const Dplc d = agreedDplc();
     a.dplcArt = d.art;
     a.dplcTable = d.table;
@@ -723,6 +734,8 @@ class Walk {
           o = operandOf(Operand::respawn, reg, r->at + offset);
         } else if (r && r->kind == A1::stack) {
           o = operandOf(Operand::stack, reg, r->at + offset);
+        } else if (r && r->kind == A1::child) {
+          o = operandOf(Operand::child, reg, r->at);  // a field of a child made: which is not followed
         } else {
           o = operandOf(Operand::elsewhere, reg);
         }
@@ -871,7 +884,7 @@ class Walk {
   static void step(Path& p, const Operand& o, int size, int mode) {
     A1* r = p.an(o.reg);
     if (!r || (mode != 3 && mode != 4)) return;
-    if (r->kind == A1::unknown) return;
+    if (r->kind == A1::unknown || r->kind == A1::child) return;
     r->at += mode == 3 ? stepOf(o.reg, size) : -stepOf(o.reg, size);
   }
 
@@ -896,10 +909,50 @@ class Walk {
       case Operand::elsewhere:
         if (o.at < 0) return false;  // an index into the object
         return true;
+      case Operand::child:
+        if (o.at >= 0 && o.at < p.childCount) p.childTouched[size_t(o.at)] = true;
+        return true;
       default:
         step(p, o, size, mode);
         return true;
     }
+  }
+
+  // "sonic 2"'s LoadChildObject at `at`, by its instructions: a new object
+  // (a call and bne.s), then from a2's entry the offset of the parent's
+  // field for it (move.w (a2)+,d0; move.w a1,(a0,d0.w)), its id (move.b
+  // (a2)+,(a1)) and its subtype (move.b (a2)+,subtype(a1)).
+  bool childSetUp(int64_t at) const {
+    int64_t next = at;
+    if (wordIs(next, 0x4EB9))
+      next += 6;
+    else if (wordIs(next, 0x6100))
+      next += 4;
+    else
+      return false;
+    uint32_t branch = 0;
+    return word(next, branch) && (branch & 0xFF00) == 0x6600 && wordIs(next + 2, 0x301A) &&
+           wordIs(next + 4, 0x3189) && wordIs(next + 6, 0x0000) && wordIs(next + 8, 0x129A) &&
+           wordIs(next + 10, 0x135A) && wordIs(next + 12, uint32_t(l_.subtypeField));
+  }
+
+  // A call to the child set-up with a2 at its entry: the child is noted
+  // (while the object has room for it), a1 points at it, and the rest is
+  // as a call stepped over. 1 done, -1 not one.
+  int childCall(Path& p, int64_t target) {
+    const A1& entry = p.high[0];
+    uint32_t id = 0, subtype = 0;
+    if (!childSetUp(target) || entry.kind != A1::image || !read(entry.at + 2, 1, id) ||
+        !read(entry.at + 3, 1, subtype))
+      return -1;
+    steppedOver(p);
+    if (p.childCount < kMostObjectChildren) {
+      p.children[p.childCount] = {uint8_t(id), uint8_t(subtype)};
+      p.childTouched[p.childCount] = false;
+      p.a1 = {A1::child, p.childCount};
+      ++p.childCount;
+    }
+    return 1;
   }
 
   // ---- calls ----
@@ -1227,6 +1280,10 @@ class Walk {
       p.pc = uint32_t(target);
       return true;
     }
+    if (childCall(p, target) > 0) {
+      p.pc = next;
+      return true;
+    }
     const int sub = subObjectCall(p, target);
     if (sub >= 0) {
       if (sub == 0) return false;
@@ -1385,6 +1442,8 @@ class Walk {
     o.y = p.y.v;
     o.render = p.render.v;
     o.animated = p.animated;
+    for (int k = 0; k < p.childCount; ++k)
+      if (!p.childTouched[size_t(k)]) o.children[o.childCount++] = p.children[size_t(k)];
     o.dplc = p.dplc;
     if (!outcomes_.empty()) {
       const Outcome& first = outcomes_.front();
@@ -1777,6 +1836,7 @@ class Walk {
     }
     if (!holds(target, 2)) return 1;
     if (cc == 0) {  // bra
+      if (childCall(p, pastStubs(target)) > 0) return returnFrom(p);  // the child set-up returns for the caller
       p.pc = uint32_t(target);
       return 0;
     }
@@ -1813,6 +1873,7 @@ class Walk {
     }
     if (!holds(target, 2)) return 1;
     if (isCall) return call(p, target, ext, mode == 7 && reg == 3) ? 0 : 1;
+    if (childCall(p, pastStubs(target)) > 0) return returnFrom(p);
     p.pc = uint32_t(target);
     return 0;
   }
@@ -1964,6 +2025,7 @@ class Walk {
     uint32_t ext = p.pc + 2;
     if (mode == 1) {  // an address register: a1 moves, the flags stay
       if (reg == 0) return 1;
+      if (A1* r = p.an(reg); r && r->kind == A1::child) *r = {};  // into the child: not followed
       if (A1* r = p.an(reg); r && r->kind != A1::unknown) r->at += subtract ? -int64_t(n) : int64_t(n);
       p.pc = ext;
       return 0;
@@ -2139,6 +2201,7 @@ class Walk {
       needsSubtype_ = true;
       return 1;
     }
+    if (A1* r = p.an(an); r && r->kind == A1::child) *r = {};  // into the child: not followed
     if (A1* r = p.an(an); r && r->kind != A1::unknown) {
       if (!v.knownIn(size)) {
         *r = {};
