@@ -405,3 +405,26 @@ TEST_F(ObjectPlacePictureTest, MarbleGardenSwingingPlatformsHangAtTheAngleTheirS
   show(x, y, kSonic3kMarbleSwing, 0x20);
   EXPECT_EQ(pixelAt(cornerOf(2, x + 56, y + 56, 1)), 17);
 }
+
+TEST_F(ObjectPlacePictureTest, MarbleGardenSpikeBallsStartAcrossOrAboveTheirPivot) {
+  constexpr uint32_t kBallAt = 0x1CB200;  // after the swinging platforms
+  constexpr uint32_t kSonicKnucklesTable = 0x952A2;
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kBallAt, 0x100));
+  EXPECT_LT(placeSonic3kMarbleSpikeBall(rom, kBallAt, sonic3k_.objectCode.mappings, sonic3k_.objectCode.table,
+                                        kSonicKnucklesTable),
+            kBallAt + 0x100);
+  openSonic3k(rom, 2);
+  // Subtype 0: links (frame 0) 16 to 64 right, the anchor (frame 1) at the
+  // pivot, the ball (frame 3, the fixture's 0) 80 right.
+  const int x = 60, y = 100;
+  show(x, y, kSonic3kMarbleSpikeBall, 0);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(pixelAt(cornerOf(0, x + 16 * k, y, 1)), 17) << k;
+  EXPECT_EQ(pixelAt(cornerOf(1, x, y, 1)), 17);
+  EXPECT_EQ(pixelAt(cornerOf(0, x + 80, y, 1)), 17);
+  // Another subtype: links above, frame 2 at the pivot, the ball 80 above.
+  show(x, y, kSonic3kMarbleSpikeBall, 1);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(pixelAt(cornerOf(0, x, y - 16 * k, 1)), 17) << k;
+  EXPECT_EQ(pixelAt(cornerOf(2, x, y, 1)), 17);
+  EXPECT_EQ(pixelAt(cornerOf(0, x, y - 80, 1)), 17);
+}

@@ -373,6 +373,32 @@ void marbleGardenSwing(const LevelObject& e, const SpriteFrame& shown, Chain& c)
   c.add(&shown, x + wholeOf((kLinks + 1) * stepX), y + wholeOf((kLinks + 1) * stepY), drawnFlipOf(shown, flips));
 }
 
+constexpr int kMarbleGardenSpikeBallId = 0x58;  // in the Sonic 3 zones' table
+
+// Marble garden's swinging spike ball (0x58): its child holds the chain as
+// sprites of its own, drawn with the entry's flips as the object's are.
+// Subtype 0 swings across: its first frame lays 4 links (frame 0) 16 to 64
+// pixels right of the pivot (the cosine of its angle, 0), the anchor (frame
+// 1) at the pivot, the ball (its frame) 80 right, in front. Any other
+// subtype swings up and down and starts at angle 0x80: the links 16 to 64
+// above, the child's own sprite (frame 2) at the pivot, the ball 80 above,
+// behind the chain.
+void marbleGardenSpikeBall(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr int kLinks = 4, kStep = 16;
+  const unsigned flips = entryFlipOf(e.y), flip = drawnFlipOf(shown, flips);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  const SpriteFrame* link = objectFrameBeside(shown, 0);
+  if ((e.subtype & 0xFF) == 0) {
+    c.add(objectFrameBeside(shown, 1), x, y, flip);
+    for (int k = kLinks; k >= 1; --k) c.add(link, x + kStep * k, y, flip);
+    c.add(&shown, x + kStep * (kLinks + 1), y, flip);
+    return;
+  }
+  c.add(&shown, x, y - kStep * (kLinks + 1), flip);
+  for (int k = kLinks; k >= 1; --k) c.add(link, x, y - kStep * k, flip);
+  c.add(objectFrameBeside(shown, 2), x, y, flip);
+}
+
 // move.w d1,mainspr_childsprites(a1): the count of a multi-sprite child's
 // sprites, a word in "sonic 3k".
 bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
@@ -380,6 +406,10 @@ bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   const bool sonic3Levels = GameType == kGameSonic3 || sonic3kLevelTakesSonic3Table(currentZone);
   if ((e.id & 0xFF) == kMarbleGardenSwingId && sonic3Levels && codeHolds(e.id, {0x337C, 0x0004, 0x0016})) {
     marbleGardenSwing(e, shown, c);
+    return true;
+  }
+  if ((e.id & 0xFF) == kMarbleGardenSpikeBallId && sonic3Levels && codeHolds(e.id, {0x337C, 0x0004, 0x0016})) {
+    marbleGardenSpikeBall(e, shown, c);
     return true;
   }
   if (GameType != kGameSonic3k) return false;
