@@ -151,7 +151,7 @@ void DrawObjectSprites(int plane) {
   static std::vector<PlacedSprite> children;
   for (int32_t i = 0; i < objects; ++i) {
     const LevelObject& e = levelObjects[i];
-    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y));
+    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y), e.x & 0xFFFF, entryYOf(e.y));
     if (!f) continue;
     if (sonic1 && (e.id & 0x7F) == kSonic1RingId) {
       drawSonic1RingRow(c, *f, e, w, plane & 1);

@@ -69,7 +69,7 @@ std::string nameOf(EntryKind kind, const LevelObject& e) {
 // The frame an entry is drawn with, or null when it keeps its marker.
 const SpriteFrame* drawnFrameOf(EntryKind kind, const LevelObject& e) {
   const LevelObjectArt* art = kind == EntryKind::object ? objectArtOf(e.id) : kind == EntryKind::ring ? ringArt() : nullptr;
-  const SpriteFrame* frame = !art ? nullptr : kind == EntryKind::object ? objectFrameOf(e.id, e.subtype, entryFlipOf(e.y)) : ringFrame();
+  const SpriteFrame* frame = !art ? nullptr : kind == EntryKind::object ? objectFrameOf(e.id, e.subtype, entryFlipOf(e.y), e.x & 0xFFFF, entryYOf(e.y)) : ringFrame();
   return frame && frame->read ? frame : nullptr;
 }
 

@@ -181,13 +181,13 @@ void readSubtypeFrames(std::span<const uint8_t> rom, MappingFormat format, Level
 // Tails, and where that game draws nothing ("sonic 3" and "sonic 3k"'s
 // objects that only Knuckles meets), as Knuckles' game draws it.
 ObjectArt findObjectArtAsShown(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype,
-                                int flips = -1) {
-  const ObjectArt a = findObjectArt(rom, layout, id, subtype, flips);
-  if (a.found || a.bySubtype || a.byFlips || layout.ramFacts[0].at != kPlayerMode) return a;
+                                int flips = -1, int32_t x = -1, int32_t y = -1) {
+  const ObjectArt a = findObjectArt(rom, layout, id, subtype, flips, x, y);
+  if (a.found || a.bySubtype || a.byFlips || a.byPlace || layout.ramFacts[0].at != kPlayerMode) return a;
   ObjectCodeLayout knuckles = layout;
   knuckles.ramFacts = kKnuckles;
-  const ObjectArt other = findObjectArt(rom, knuckles, id, subtype, flips);
-  return other.found || other.bySubtype || other.byFlips ? other : a;
+  const ObjectArt other = findObjectArt(rom, knuckles, id, subtype, flips, x, y);
+  return other.found || other.bySubtype || other.byFlips || other.byPlace ? other : a;
 }
 
 // "sonic 3" alone's table, as its object loader names it; the lock-on's
@@ -212,11 +212,12 @@ bool findSonic3FamilyTable(std::span<const uint8_t> rom, ObjectCodeLayout& layou
 // frame is damaged, keeps the marker (so do "sonic 2"'s sub-objects of odd
 // subtypes, whose table word lies at an odd address, which the console
 // refuses to read).
-// -3: the picture depends on the entry's flips too.
+// -3: the picture depends on the entry's flips too; -4: on its position.
 int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype,
-                    LevelObjectArt& entry, int flips = -1) {
-  const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype, flips);
+                    LevelObjectArt& entry, int flips = -1, int32_t x = -1, int32_t y = -1) {
+  const ObjectArt a = findObjectArtAsShown(rom, layout, id, subtype, flips, x, y);
   if (a.byFlips && flips < 0) return -3;
+  if (a.byPlace && x < 0) return -4;
   if (!a.found || a.bySubtype) return -1;
   std::vector<uint32_t> tiles;
   if (a.dplcTable != 0) readDplcTiles(rom, a.dplcArt, a.dplcTable, a.frame, tiles);
@@ -282,8 +283,16 @@ int idWhoseCodeHolds(uint32_t at) {
 // first frames drawn find them done.
 void walkPlacedSubtypes() {
   const int32_t objects = std::clamp(objectCount, 0, kMaxLevelObjects);
-  for (int32_t i = 0; i < objects; ++i)
-    objectFrameOf(levelObjects[i].id, levelObjects[i].subtype, entryFlipOf(levelObjects[i].y));
+  for (int32_t i = 0; i < objects; ++i) {
+    const LevelObject& e = levelObjects[i];
+    objectFrameOf(e.id, e.subtype, entryFlipOf(e.y), e.x & 0xFFFF, entryYOf(e.y));
+  }
+}
+
+// The key of an entry's place among an object's walks by place.
+uint64_t placeKey(int32_t subtype, unsigned flips, int32_t x, int32_t y) {
+  return uint64_t(subtype & 0xFF) << 40 | uint64_t(flips & 3u) << 32 | uint64_t(x & 0xFFFF) << 16 |
+         uint64_t(y & 0xFFFF);
 }
 
 }  // namespace
@@ -431,6 +440,10 @@ void findLevelObjectArt() {
       entry.drawable = true;
       continue;
     }
+    if (entry.art.byPlace && !entry.art.bySubtype) {  // each entry's place walked when first shown
+      entry.drawable = true;
+      continue;
+    }
     if (entry.art.bySubtype) {
       entry.frameOfSubtype.assign(256, -2);
       entry.drawable = true;
@@ -463,15 +476,17 @@ const LevelObjectArt* objectArtOf(int32_t listId) {
   return entry.drawable ? &entry : nullptr;
 }
 
-const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips) {
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips, int32_t x, int32_t y) {
   if (!cacheIsForOpenLevel()) return nullptr;
   const int id = objectTableIdOf(listId);
   LevelObjectArt& art = cache().ids[size_t(id)];
   if (!art.drawable) return nullptr;
   if (art.someSubtypesNeverDrawn && objectNeverDrawn(GameType, cache().sonic3Levels, listId, subtype)) return nullptr;
   const bool byFlips = art.art.byFlips && !art.art.bySubtype;
-  if (!byFlips && !art.art.frameFromSubtype && !art.art.bySubtype) return art.frame.read ? &art.frame : nullptr;
-  int16_t index = byFlips ? -3 : art.frameOfSubtype[size_t(subtype & 0xFF)];
+  const bool byPlace = art.art.byPlace && !art.art.bySubtype && !byFlips;
+  if (!byFlips && !byPlace && !art.art.frameFromSubtype && !art.art.bySubtype)
+    return art.frame.read ? &art.frame : nullptr;
+  int16_t index = byFlips ? -3 : byPlace ? -4 : art.frameOfSubtype[size_t(subtype & 0xFF)];
   if (index == -2) {
     index = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art);
     art.frameOfSubtype[size_t(subtype & 0xFF)] = index;
@@ -482,6 +497,14 @@ const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips
     if (byEntry == -2)
       byEntry = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art, int(flips & 3u));
     index = byEntry;
+  }
+  if (index == -4) {  // the entry's position chooses: each place walked on its own
+    if (x < 0 || y < 0) return nullptr;
+    const auto [at, added] = art.frameOfPlace.try_emplace(placeKey(subtype, flips, x, y), int16_t(-1));
+    if (added)
+      at->second = walkSubtype(slotBytes(romSlot), cache().layout, id, int(subtype & 0xFF), art, int(flips & 3u),
+                               x & 0xFFFF, y & 0xFFFF);
+    index = at->second;
   }
   return index < 0 ? nullptr : &art.frames[size_t(index)];
 }
@@ -535,6 +558,8 @@ const SpriteFrame* ringFrame() {
 }
 
 int objectTableIdOf(int32_t listId) { return sonic1Game() ? int(listId & 0x7F) : int(listId & 0xFF); }
+
+int32_t entryYOf(int32_t yWord) { return yWord & 0xFFF; }
 
 unsigned entryFlipOf(int32_t yWord) {
   const int shift = sonic1Game() ? 14 : 13;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "data/objects/object_tiles_in_image.h"
@@ -120,6 +121,8 @@ struct ObjectArt {
                                   // flips: each entry's flips walk on their own
   bool staticMappings = false;    // "sonic 3k"'s render flag 5: the mappings pointer is one
                                   // piece, with no frame table or count before it
+  bool byPlace = false;            // the ways part on a test of the entry's position and end
+                                   // with other pictures: each entry's place walks on its own
   // "sonic 3k"'s tiles loaded frame by frame (Perform_DPLC): the art in the
   // image and the table of each frame's loads into video memory from the
   // art tile on (0: the object draws what video memory holds).
@@ -140,9 +143,11 @@ struct ObjectArt {
 // for an entry of `subtype` (-1: the subtype not known; a walk that needs
 // it says so in bySubtype).
 // `flips` are the entry's (bit 0 across, bit 1 upside down; -1: not known,
-// and a walk whose picture depends on them says so in byFlips).
+// and a walk whose picture depends on them says so in byFlips). `x` and
+// `y` are the entry's position (-1: not known, and a walk whose picture
+// depends on it says so in byPlace).
 ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype = -1,
-                        int flips = -1);
+                        int flips = -1, int32_t x = -1, int32_t y = -1);
 
 // The pieces of one frame, replacing `pieces` ("sonic 1" reads frames from
 // 0x80 on as the frames 0x80 below, as its sprite code does). False, with
@@ -203,6 +208,10 @@ struct LevelObjectArt {
   // an object whose picture the flips choose (-3 in frameOfSubtype, or the
   // whole object when the walk of any subtype depends on them).
   std::vector<int16_t> frameOfFlips;
+  // The same by the entry's place as well (its subtype, flips and position
+  // packed into one key), for an object whose picture its position chooses
+  // (-4 in the tables above, or the whole object), each place walked once.
+  std::unordered_map<uint64_t, int16_t> frameOfPlace;
   // Some of the id's subtypes the game never draws (objects_never_drawn.h):
   // entries of those keep their marker.
   bool someSubtypesNeverDrawn = false;
@@ -218,10 +227,13 @@ void resetObjectArt();
 // The picture of an entry of the open level's object list (its id as the
 // list stores it), or null when it has none.
 const LevelObjectArt* objectArtOf(int32_t listId);
-// The frame an entry of that id, subtype and flips (entryFlipOf of its y
-// word) draws, or null (also for a subtype whose frame is damaged). The
-// frame stays valid until the level's pictures are found again or reset.
-const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips = 0);
+// The frame an entry of that id, subtype, flips (entryFlipOf of its y
+// word) and position (its x word and entryYOf its y word; -1: not known)
+// draws, or null (also for a subtype whose frame is damaged, and for an
+// object whose picture its position chooses, asked without one). The frame
+// stays valid until the level's pictures are found again or reset.
+const SpriteFrame* objectFrameOf(int32_t listId, int32_t subtype, unsigned flips = 0, int32_t x = -1,
+                                 int32_t y = -1);
 // Frame `frame` of the mappings and art tile of `shown` (a frame one of
 // the calls above handed out), for an object whose game draws other frames
 // of its mappings beside its own (the logs of a drawbridge), or null where
@@ -256,3 +268,6 @@ unsigned entryFlipOf(int32_t yWord);
 inline unsigned drawnFlipOf(const SpriteFrame& frame, unsigned entryFlips) {
   return (entryFlips & ~unsigned(frame.flipsKnown) & 3u) | (frame.flipsSet & frame.flipsKnown & 3u);
 }
+// The y position an object list entry's y word gives its object (its low
+// 12 bits, as every game's loader takes them).
+int32_t entryYOf(int32_t yWord);

@@ -370,10 +370,11 @@ class Walk {
  public:
   // `onScreen`: the object stands on the screen already (its render
   // flags' bit 7, which the sprite routine sets once it has drawn it).
+  // `x`, `y`: the entry's position (-1: not known).
   Walk(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int subtype, int id, int flips,
-       bool onScreen = false)
+       bool onScreen = false, int32_t x = -1, int32_t y = -1)
       : rom_(rom), l_(layout), subtype_(subtype), id_(id), flips_(l_.statusField >= 0 ? flips : -1),
-        onScreen_(onScreen) {}
+        onScreen_(onScreen), x_(l_.xField >= 0 && l_.yField >= 0 ? x : -1), y_(x_ >= 0 ? y : -1) {}
 
   void run(uint32_t at) {
     Path start;
@@ -392,8 +393,13 @@ class Walk {
       for (const ObjectCodeLayout::EntryField& f : l_.entryFields)
         for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.object[size_t(b)] = {};
     }
-    start.x = {true, Value::position(1, 0)};
-    start.y = {true, Value::position(2, 0)};
+    if (x_ >= 0) {  // the entry's position, as the loader puts it
+      start.x = {true, Value::of(uint32_t(x_) & 0xFFFF)};
+      start.y = {true, Value::of(uint32_t(y_) & 0xFFFF)};
+    } else {
+      start.x = {true, Value::position(1, 0)};
+      start.y = {true, Value::position(2, 0)};
+    }
     pending_.reserve(kMostPaths);
     pending_.push_back(std::move(start));
     while (!pending_.empty() && steps_ < kMostSteps && !needsSubtype_) {
@@ -410,6 +416,7 @@ class Walk {
     a.code = code;
     a.bySubtype = needsSubtype_;
     a.byFlips = flipTested_ && (conflict_ || framesDiffer() || placesDiffer());
+    a.byPlace = placeRead_ && x_ < 0 && !needsSubtype_ && conflict_;
     if (needsSubtype_ || outcomes_.empty() || conflict_) return a;
     const Outcome& o = mostCommonFrame();
     a.found = true;
@@ -533,11 +540,21 @@ class Walk {
   // field it lies in holds it (the high byte of the art tile word, the
   // subtype with the byte before it).
   Value fieldRead(const Path& p, int64_t field, int size) const {
+    notePlaceRead(p, field, size);
     for (const FieldSpan& f : notedFields()) {
       const Noted& n = p.*f.noted;
       if (n.set && field == f.at && size == f.size) return n.v;
     }
     return bytesRead(field, size, [this, &p](int64_t at) { return objectByte(p, at); });
+  }
+
+  // A read of the entry's position while the walk does not know it (the
+  // position words still the loader's, not known): each entry's place may
+  // have to walk on its own.
+  void notePlaceRead(const Path& p, int64_t field, int size) const {
+    if (x_ >= 0) return;
+    const auto covers = [field, size](int at) { return at >= 0 && field < at + 2 && at < field + size; };
+    if ((covers(l_.xField) && p.x.v.axis) || (covers(l_.yField) && p.y.v.axis)) placeRead_ = true;
   }
 
   // The byte of the object at `at`.
@@ -2382,6 +2399,8 @@ class Walk {
   int flips_ = -1;
   bool onScreen_ = false;
   bool onScreenRead_ = false;
+  int32_t x_ = -1, y_ = -1;
+  mutable bool placeRead_ = false;  // a read of the entry's position, not known
   mutable bool flipTested_ = false;  // a bit test of a flip not known decided a way
   int becomes_ = -1;  // the subtype the object gives itself (-1: none, -2: not one)
   mutable bool needsSubtype_ = false;
@@ -2395,8 +2414,8 @@ class Walk {
 // screen ("sonic 3k"'s special stage ring): the walk again with the
 // on-screen bit set, whose tile loads count where its picture is the same.
 void loadsOnScreen(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype, int flips,
-                   uint32_t code, ObjectArt& a) {
-  Walk shown(rom, layout, subtype, id, flips, true);
+                   int32_t x, int32_t y, uint32_t code, ObjectArt& a) {
+  Walk shown(rom, layout, subtype, id, flips, true, x, y);
   shown.run(code);
   const ObjectArt b = shown.result(code);
   if (!b.found || b.mappings != a.mappings || b.artTile != a.artTile || b.staticMappings != a.staticMappings) return;
@@ -2406,22 +2425,23 @@ void loadsOnScreen(std::span<const uint8_t> rom, const ObjectCodeLayout& layout,
 
 }  // namespace
 
-ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype, int flips) {
+ObjectArt findObjectArt(std::span<const uint8_t> rom, const ObjectCodeLayout& layout, int id, int subtype, int flips,
+                        int32_t x, int32_t y) {
   ObjectArt none;
   const int64_t entry = int64_t(layout.table) + 4 * int64_t(id - layout.firstId);
   if (id < layout.firstId || id > 255 || entry < 0 || entry + 4 > int64_t(rom.size())) return none;
   const uint8_t* p = rom.data() + entry;
   const uint32_t code = (uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
   if (code == 0 || code + 2 > rom.size() || (code & 1)) return none;
-  Walk walk(rom, layout, subtype, id, flips);
+  Walk walk(rom, layout, subtype, id, flips, false, x, y);
   walk.run(code);
   ObjectArt a = walk.result(code);
   if (a.found && a.dplcTable == 0 && walk.readOnScreenBit() && layout.format == MappingFormat::sonic3k)
-    loadsOnScreen(rom, layout, id, subtype, flips, code, a);
+    loadsOnScreen(rom, layout, id, subtype, flips, x, y, code, a);
   if (a.found || walk.becomes() < 0) return a;
   // The object makes itself another subtype of its own: its picture is
   // that subtype's.
-  Walk next(rom, layout, walk.becomes(), id, flips);
+  Walk next(rom, layout, walk.becomes(), id, flips, false, x, y);
   next.run(code);
   const ObjectArt b = next.result(code);
   return b.found ? b : a;

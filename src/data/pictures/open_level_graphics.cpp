@@ -202,7 +202,7 @@ void markObjectTiles(std::vector<uint8_t>& used) {
   std::vector<PlacedSprite> children;
   for (int32_t i = 0; i < objectCount && i < kMaxLevelObjects; ++i) {
     const LevelObject& e = levelObjects[i];
-    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y));
+    const SpriteFrame* f = objectFrameOf(e.id, e.subtype, entryFlipOf(e.y), e.x & 0xFFFF, entryYOf(e.y));
     markFrameTiles(f, used);
     children.clear();
     if (f && childSpritesOf(e, *f, children))
