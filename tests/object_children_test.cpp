@@ -67,7 +67,7 @@ TEST(ObjectPlaceTest, TheWalkFollowsWhatTheCodeAddsToItsOwnPosition) {
        0, 0},
       {"a position computed from elsewhere: the entry's place",
        {0x5868, 0x0014,          // addq.w #4,y_pos(a0)
-        0x3028, 0x0030,          // move.w $30(a0),d0
+        0x3038, 0xF700,          // move.w ($F700).w,d0 (memory the walk does not know)
         0xD168, 0x0014},         // add.w d0,y_pos(a0)
        0, 0},
       {"a byte of the position written: not known",

@@ -3,14 +3,44 @@
 // disassembly shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "data/objects/object_art.h"
 #include "data/objects/objects_never_drawn.h"
 #include "data/slots/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code_sonic3k.h"
 
-TEST(Sonic3kLaterZonesTest, DeathEggsObjectsThatOnlyMoveThePlayersAreNeverDrawn) {
+using namespace fixtures;
+
+TEST(Sonic3kLaterZonesTest, ObjectsThatOnlyMoveThePlayersOrMakeOthersAreNeverDrawn) {
   // Teleporter, gravity tube, gravity swap, gravity hub, gravity room: no
   // mappings. Their neighbours in the list draw themselves.
   for (int id : {0x59, 0x5A, 0x5B, 0x5C, 0x5F}) EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, id)) << id;
   for (int id : {0x57, 0x58, 0x5D, 0x5E, 0x60}) EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, id)) << id;
   // The Sonic 3 zones' objects of those ids are others.
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x59));
+  // Lava reef's lava fall only makes the falls; its spike balls are drawn.
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, 0x1F));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x22));
+}
+
+TEST(Sonic3kLaterZonesTest, ANewObjectsFieldsAreZeroSoASwingingSpikeBallStartsBehind) {
+  Sonic3kRom r = buildSonic3kRom();
+  constexpr uint32_t kAt = 0x1CA000;  // space the lock-on fixture leaves free
+  constexpr int kSpikeBall = 0x22;
+  ASSERT_TRUE(std::all_of(r.bytes.begin() + kAt, r.bytes.begin() + kAt + 0x40, [](uint8_t b) { return b == 0; }));
+  ASSERT_LT(placeSonic3kSpikeBall(r.bytes, kAt, r.objectCode.mappings, r.objectCode.table, kSpikeBall), kAt + 0x40);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, 1, l));
+  l.act = 0;
+  for (const auto& [subtype, art] : {std::pair{0, 0xA300}, std::pair{1, 0x2300}, std::pair{0x40, 0x2300}}) {
+    SCOPED_TRACE(subtype);
+    const ObjectArt a = findObjectArt(r.bytes, l, kSpikeBall, subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.artTile, art);
+  }
+  // Not knowing the object's other fields, the swinging ones' ways part.
+  l.freshFieldsZero = false;
+  EXPECT_FALSE(findObjectArt(r.bytes, l, kSpikeBall, 1).found);
 }

@@ -345,6 +345,12 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       l.statusField = 0x2A;
       l.xField = 0x10;
       l.yField = 0x14;
+      // Load_Sprites fills a free slot (its address 0), which the game
+      // cleared whole ($4A bytes) when it deleted the object there, with the
+      // entry's code address, position, flips, subtype and respawn entry.
+      l.freshFieldsZero = true;
+      l.entryFields = {{{0x00, 4}, {0x10, 2}, {0x14, 2}, {kSonic3RespawnField, 2}}};
+      l.objectSize = 0x4A;
       return true;
     }
     default:

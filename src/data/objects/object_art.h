@@ -80,7 +80,8 @@ struct ObjectCodeLayout {
   struct EntryField {
     int at = 0, size = 0;
   };
-  std::array<EntryField, 3> entryFields{};  // size 0: none
+  std::array<EntryField, 4> entryFields{};  // size 0: none
+  int objectSize = 0;  // the bytes of an object's status table, known 0 (0: every byte followed)
   // The object's x and y position words (-1: not followed), which the
   // object loader sets to the entry's: what the code adds to them, or
   // writes there computed from them, is where the game draws the object.

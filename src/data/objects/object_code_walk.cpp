@@ -10,9 +10,9 @@
 // (0xFE10 and 0xFE11), in the games that have one, the two-player flag
 // word, 0 in a game of one player, and the layout's other facts (the
 // player mode and character the editor assumes). Where the layout says so
-// ("sonic 1"), the object's other bytes are known as a new object has them:
-// 0, but for the fields its loader fills from the entry (its position);
-// a call stepped over leaves them not known. Every value is tracked bit by bit (a
+// (every game's), the object's other bytes are known as
+// a new object has them: 0, but for the fields its loader fills from the
+// entry (its position); a call stepped over leaves them not known. Every value is tracked bit by bit (a
 // byte moved into a register keeps the register's other bytes, a mask
 // makes the bits it clears known), so that a value computed from the
 // subtype, the zone or a table is known where the game's is. What the code
@@ -389,7 +389,8 @@ class Walk {
     start.anim = {true, Value::of(0)};
     start.subtype = {true, subtype_ < 0 ? Value{0, 0, true} : Value::of(uint32_t(subtype_))};
     if (l_.freshFieldsZero) {
-      start.object.fill(Cell{0, 0xFF, 0});
+      const int size = l_.objectSize > 0 ? std::min(l_.objectSize, kObjectBytes) : kObjectBytes;
+      for (int b = 0; b < size; ++b) start.object[size_t(b)] = Cell{0, 0xFF, 0};
       for (const ObjectCodeLayout::EntryField& f : l_.entryFields)
         for (int b = f.at; b < f.at + f.size && b < kObjectBytes; ++b) start.object[size_t(b)] = {};
     }
