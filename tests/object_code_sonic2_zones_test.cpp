@@ -202,3 +202,35 @@ TEST_F(Sonic2ZonePictureTest, AGrabberIsDrawnWithTheBoxLegsAndStringItMakes) {
   EXPECT_EQ(pixel(99, 75), 16 + 2 + 15 % 13);
   EXPECT_EQ(pixel(99, 70), 0);
 }
+
+TEST_F(Sonic2ZonePictureTest, ASolIsDrawnWithItsFourFireballsOnTheirOrbit) {
+  const LevelObject sol{100, 100, 0x95, 0, 0, 0};
+  const SpriteFrame* body = objectFrameOf(sol.id, sol.subtype, 0);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->number, 0);
+  std::vector<PlacedSprite> sprites;
+  ASSERT_TRUE(childSpritesOf(sol, *body, sprites));
+  // Back to front: the fireballs (frame 3) from the last made, three
+  // quarters of a turn on (above), to the first (to the right), 16 pixels
+  // out; the Sol itself in front.
+  struct Expected {
+    int frame, x, y;
+  };
+  const Expected expected[] = {{3, 100, 84}, {3, 84, 100}, {3, 100, 116}, {3, 116, 100}, {0, 100, 100}};
+  ASSERT_EQ(sprites.size(), std::size(expected));
+  for (size_t k = 0; k < sprites.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(sprites[k].frame->number, expected[k].frame);
+    EXPECT_EQ(sprites[k].x, expected[k].x);
+    EXPECT_EQ(sprites[k].y, expected[k].y);
+  }
+  // The fireball to the right: frame 3 is the fixture's frame 0, a 2 x 2
+  // piece from 8 pixels up and left of its place in line 1, whose second
+  // column's top tile is tile 2; the Sol's own piece ends 8 pixels right of
+  // its place.
+  levelObjects[0] = sol;
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(122, 96), 16 + 2 + 2);
+}

@@ -178,6 +178,42 @@ int32_t sonic2ChildArtTile(int32_t listId) {
   return -1;
 }
 
+// The byte a "sonic 2" object's code moves into a field of its child
+// (move.b #imm,field(a1)) within its first instructions, or -1.
+int32_t sonic2ChildByte(int32_t listId, uint32_t field) {
+  constexpr uint32_t kMoveByteToA1Field = 0x137C;
+  constexpr int kFirstBytes = 0x100;
+  const LevelObjectArt* art = objectArtOf(listId);
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  if (!art || art->art.code == 0) return -1;
+  const auto word = [&rom](size_t at) { return at + 1 < rom.size() ? uint32_t(rom[at] << 8 | rom[at + 1]) : 0u; };
+  for (size_t at = art->art.code; at < size_t(art->art.code) + kFirstBytes && at + 5 < rom.size(); at += 2)
+    if (word(at) == kMoveByteToA1Field && word(at + 4) == field && word(at + 2) <= 0xFF) return int32_t(word(at + 2));
+  return -1;
+}
+
+// Hill top's Sol (0x95), a badnik made of sub-objects: its first routine
+// makes four fireballs, children of its own id that run its orbit routine
+// (move.b #6,routine(a1)) with its mappings and the frame its code gives
+// them (move.b #imm,mapping_frame(a1)); in the same frame each takes its
+// place on the orbit, a quarter turn apart from angle 0 (the sine table's
+// value shifted down by 4: 16 pixels from the centre), behind the Sol.
+constexpr int kSonic2SolId = 0x95;
+bool sonic2Sol(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr uint32_t kRoutineField = 0x24, kFrameField = 0x1A;
+  constexpr int kFireballs = 4, kOrbitRoutine = 6;
+  const int32_t frame = sonic2ChildByte(e.id, kFrameField);
+  if (frame < 0 || sonic2ChildByte(e.id, kRoutineField) != kOrbitRoutine) return false;
+  const SpriteFrame* fireball = objectFrameBeside(shown, frame);
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  for (int k = kFireballs - 1; k >= 0; --k) {  // made one after another: the last at the back
+    const int angle = k * 0x100 / kFireballs;
+    c.add(fireball, x + (gameCosine(angle) >> 4), y + (gameSine(angle) >> 4));
+  }
+  c.add(&shown, x + shown.dx, y + shown.dy, drawnFlipOf(shown, entryFlipOf(e.y)));
+  return true;
+}
+
 // Metropolis' block with a spike that comes out of each side in turn
 // (0x68): its child is the spike, in its own art (an immediate of the
 // block's code), pointing the way the subtype's bits 0-1 name (the level's
@@ -223,6 +259,7 @@ bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
       return true;
     case kSonic2BrickId: return setsUpChildSprites(e.id) && sonic2Brick(e, shown, c);
     case kSonic2SpikeBlockId: sonic2SpikeBlock(e, shown, c); return true;
+    case kSonic2SolId: return sonic2Sol(e, shown, c);
     default: return false;
   }
 }
