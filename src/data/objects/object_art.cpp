@@ -35,34 +35,42 @@ constexpr uint32_t kSonic3CompetitionFlag = 0xFFD8;  // "sonic 3" alone keeps it
 // The bytes of the slots of video memory some objects take (the first
 // free slot of its kind is the one an object takes): none taken yet.
 // A level played from its start has passed no star post yet
-// (Last_star_post_hit 0), and is not in debug placement mode.
+// (Last_star_post_hit 0), and is not in debug placement mode. The level's
+// load clears the memory from Tails' helper's variables to the sprite
+// table, which holds Level_trigger_array, the byte of each of 16 triggers
+// that buttons, bridges and platforms read by their subtype: none is set
+// before the objects first run.
 constexpr uint32_t kPlayerMode = 0xFF08, kPlayer1Character = 0xB038, kReverseGravity = 0xF7C6,
                    kSonicKnucklesAlone = 0xFFAE, kSlottedObjectBits = 0xFA9A, kLastStarPostHit = 0xFE2A,
-                   kDebugPlacementMode = 0xFE08;
+                   kDebugPlacementMode = 0xFE08, kLevelTriggers = 0xF7E0;
+using RamFacts = std::array<ObjectCodeLayout::RamFact, ObjectCodeLayout::kRamFacts>;
 // respawn_addr: the address of the object's entry in the respawn table.
 constexpr int kSonic3RespawnField = 0x48;
-constexpr std::array<ObjectCodeLayout::RamFact, 10> kSonicAndTails = {
-    {{kPlayerMode, 2, 0},
-     {kPlayer1Character, 1, 0},
-     {kReverseGravity, 1, 0},
-     {kSonicKnucklesAlone, 2, 0},
-     {kSlottedObjectBits, 2, 0},
-     {kSlottedObjectBits + 2, 2, 0},
-     {kSlottedObjectBits + 4, 2, 0},
-     {kSlottedObjectBits + 6, 2, 0},
-     {kLastStarPostHit, 1, 0},
-     {kDebugPlacementMode, 2, 0}}};
+constexpr RamFacts kSonicAndTails = [] {
+  RamFacts facts = {{{kPlayerMode, 2, 0},
+                     {kPlayer1Character, 1, 0},
+                     {kReverseGravity, 1, 0},
+                     {kSonicKnucklesAlone, 2, 0},
+                     {kSlottedObjectBits, 2, 0},
+                     {kSlottedObjectBits + 2, 2, 0},
+                     {kSlottedObjectBits + 4, 2, 0},
+                     {kSlottedObjectBits + 6, 2, 0},
+                     {kLastStarPostHit, 1, 0},
+                     {kDebugPlacementMode, 2, 0}}};
+  for (uint32_t k = 0; k < 8; ++k) facts[10 + k] = {kLevelTriggers + 2 * k, 2, 0};
+  return facts;
+}();
 // "sonic 2": the level's start clears the flags of the buttons and vines
 // (ButtonVine_Trigger, a byte for each of 16 switches, which doors and
 // bridges read by their subtype): none is pressed yet.
 constexpr uint32_t kSonic2SwitchFlags = 0xF7E0;
-constexpr std::array<ObjectCodeLayout::RamFact, 10> kSonic2LevelStart = [] {
-  std::array<ObjectCodeLayout::RamFact, 10> facts{};
+constexpr RamFacts kSonic2LevelStart = [] {
+  RamFacts facts{};
   for (uint32_t k = 0; k < 8; ++k) facts[k] = {kSonic2SwitchFlags + 2 * k, 2, 0};
   return facts;
 }();
-constexpr std::array<ObjectCodeLayout::RamFact, 10> kKnuckles = [] {
-  std::array<ObjectCodeLayout::RamFact, 10> facts = kSonicAndTails;
+constexpr RamFacts kKnuckles = [] {
+  RamFacts facts = kSonicAndTails;
   facts[0].value = 3;  // Knuckles alone
   facts[1].value = 2;  // player 1 is Knuckles
   return facts;

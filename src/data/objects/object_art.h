@@ -16,6 +16,7 @@
 // height - 1 in bits 0-1, in tiles, and a piece's tiles run column by column.
 // Every read is checked against the ROM image.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -56,13 +57,15 @@ struct ObjectCodeLayout {
   // the player mode and player 1's character, Sonic and Tails, the
   // reverse gravity flag, off, the slots of video memory that objects
   // take, all free, the last star post passed, none, and the debug
-  // placement mode, off); entries of size 0 are none.
+  // placement mode, off, and the level's triggers, none set); entries of
+  // size 0 are none.
   struct RamFact {
     uint32_t at = 0;
     int size = 0;
     uint32_t value = 0;
   };
-  std::array<RamFact, 10> ramFacts{};
+  static constexpr size_t kRamFacts = 18;
+  std::array<RamFact, kRamFacts> ramFacts{};
   // The status field, whose low bits the object loader sets to the entry's
   // flips as it does the render flags' (-1: not followed).
   int statusField = -1;
