@@ -171,6 +171,12 @@ struct Value {
   uint32_t in(int size) const { return bits & maskOf(size); }
 };
 
+// A word's value in a whole long, its sign bit (known or not) above it.
+Value signExtended(const Value& v) {
+  const uint32_t known = v.known & 0xFFFF;
+  return {uint32_t(int32_t(int16_t(v.bits))), known & 0x8000 ? known | 0xFFFF0000u : known, v.subtype};
+}
+
 // A data register after a move of `size` bytes of `v` into it.
 Value mergeInto(const Value& r, const Value& v, int size) {
   if (size == 4) return v;
@@ -1752,7 +1758,7 @@ class Walk {
                src.at == l_.respawnField)
         to = {A1::respawn, 0};  // the object's entry in the respawn table
       else
-        to = pointerOf(size == 2 ? Value{uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF, v.subtype} : v);
+        to = pointerOf(size == 2 ? signExtended(v) : v);
       if (dstReg == 7 && to.kind != A1::stack) return 1;  // the stack pointer moved elsewhere
       *p.an(dstReg) = to;
       p.pc = ext;
@@ -1822,7 +1828,7 @@ class Walk {
         v = Value::of(w);
       }
       if (size == 2)  // a word is sign-extended into the whole register
-        v = {uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF, v.subtype};
+        v = signExtended(v);
       if (r < 8) {
         p.d[size_t(r)] = v;
       } else if (r == 8) {
@@ -2170,7 +2176,7 @@ class Walk {
       needsSubtype_ = true;
       return 1;
     }
-    if (size == 2) v = {uint32_t(int32_t(int16_t(v.bits))), v.known & 0x8000 ? v.known | 0xFFFF0000u : v.known & 0xFFFF};
+    if (size == 2) v = signExtended(v);
     const A1* a = p.an(an);
     const Value address = a && (a->kind == A1::image || a->kind == A1::ram) ? valueOfPointer(*a) : Value{};
     uint32_t r = 0;
