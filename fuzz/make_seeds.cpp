@@ -12,6 +12,7 @@
 #include "codecs/szdd.h"
 #include "fixtures/codec_data.h"
 #include "fixtures/game_files.h"
+#include "fixtures/object_code_children.h"
 #include "fixtures/object_code_sonic1.h"
 #include "fixtures/object_code_sonic2_zones.h"
 #include "fixtures/object_code_sonic3k.h"
@@ -162,6 +163,33 @@ void objectArtSeeds() {
   Bytes b5{2, 3, 0, 0, 0, 0x04, 0, 0x04, 0};
   b5.insert(b5.end(), image5.begin(), image5.end());
   seed("object_art_fuzz", "code2-stages", b5);
+  // Objects that move themselves in their first frame or make children the
+  // game draws beside them: "sonic 2"'s (zone 0), "sonic 1"'s (zone 0),
+  // "sonic 3k"'s of marble garden (zone 2) and sandopolis (zone 8).
+  const auto childSeed = [](fixtures::Game game, uint8_t gameByte, uint8_t zone, const char* name, auto place) {
+    Bytes image(0x400, 0);
+    const fixtures::ObjectCodeFixture c = fixtures::placeObjectCodeAt(image, game, 0, 0x400);
+    const uint32_t at = (uint32_t(image.size()) + 1) & ~1u;
+    image.resize(at, 0);
+    place(image, at, c.mappings);
+    Bytes b{gameByte, zone, 0, 0, 0, 0x04, 0, 0x04, 0};
+    b.insert(b.end(), image.begin(), image.end());
+    seed("object_art_fuzz", name, b);
+  };
+  childSeed(fixtures::Game::sonic2, 1, 0, "code1-children", [](Bytes& image, uint32_t at, uint32_t mappings) {
+    const uint32_t next = fixtures::placeSonic2MovingObjects(image, at, mappings, 0);
+    fixtures::placeSonic2ChildMakers(image, (next + 1) & ~1u, mappings, 0);
+  });
+  childSeed(fixtures::Game::sonic1, 0, 0, "code0-children", [](Bytes& image, uint32_t at, uint32_t mappings) {
+    fixtures::placeSonic1ChainMakers(image, at, mappings, 0);
+  });
+  childSeed(fixtures::Game::sonic3k, 2, 2, "code2-children", [](Bytes& image, uint32_t at, uint32_t mappings) {
+    const uint32_t swing = fixtures::placeSonic3kMarbleSwing(image, at, mappings, 0, 0);
+    fixtures::placeSonic3kMarbleSpikeBall(image, swing, mappings, 0, 0);
+  });
+  childSeed(fixtures::Game::sonic3k, 2, 8, "code2-sandopolis", [](Bytes& image, uint32_t at, uint32_t mappings) {
+    fixtures::placeSonic3kSwing(image, at, mappings, 0, 0);
+  });
 }
 
 }  // namespace
