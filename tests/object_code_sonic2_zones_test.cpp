@@ -175,14 +175,15 @@ TEST_F(Sonic2ZonePictureTest, AGrabberIsDrawnWithTheBoxLegsAndStringItMakes) {
   ASSERT_NE(body, nullptr);
   std::vector<PlacedSprite> sprites;
   ASSERT_TRUE(childSpritesOf(grabber, *body, sprites));
-  // Back to front: the string (made last, its own art tile, 8 pixels up),
-  // the legs (frame 3), the box (frame 2, 12 pixels up), the body.
+  // Back to front: the string (priority 5, its own art tile, 8 pixels up),
+  // the box (priority 4, as the body, but made after it: frame 2, 12 pixels
+  // up), the body, the legs (priority 1: frame 3).
   struct Expected {
     uint16_t artTile;
     int frame, x, y;
   };
-  const Expected expected[] = {{0x4200, 0, 100, 92}, {0x2200, 3, 100, 100}, {0x2200, 2, 100, 88},
-                               {0x2200, 0, 100, 100}};
+  const Expected expected[] = {{0x4200, 0, 100, 92}, {0x2200, 2, 100, 88}, {0x2200, 0, 100, 100},
+                               {0x2200, 3, 100, 100}};
   ASSERT_EQ(sprites.size(), std::size(expected));
   for (size_t k = 0; k < sprites.size(); ++k) {
     SCOPED_TRACE(k);

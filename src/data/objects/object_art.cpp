@@ -126,6 +126,7 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   out.flipsSet = art.flipsSet;
   out.children = art.children;
   out.childCount = art.childCount;
+  out.priority = art.priority;
   return true;
 }
 
@@ -324,6 +325,7 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       l = {kSonic2Rev01ObjectIndex, 1, 0x02, 0x04, 0x1A, 0x24, 0x28, MappingFormat::sonic2, 0x01, int(zone), -1, kSonic2TwoPlayerFlag, 0x1C, 0x1F};
       l.statusField = 0x22;
       l.ramFacts = kSonic2LevelStart;
+      l.priorityField = 0x18;
       // ChkLoadObj writes the x and y words and the respawn index into a
       // free slot, all of whose bytes are 0 (DeleteObject clears a slot).
       l.freshFieldsZero = true;

@@ -74,6 +74,9 @@ struct ObjectCodeLayout {
   // object loader sets (bit 7, loaded): "sonic 3" and "sonic 3k"'s
   // respawn_addr.
   int respawnField = -1;
+  // The priority byte, which sets which sprites the console draws in front
+  // (a lower number in front; -1: not followed).
+  int priorityField = -1;
   // Whether the walk knows a new object's other fields: the game clears an
   // object's status table when it deletes it, and all of them at the
   // level's start, and its object loader fills in only the entry's fields
@@ -141,6 +144,7 @@ struct ObjectArt {
   // The children the first routine makes (the first made first).
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
+  int16_t priority = -1;  // the priority byte the code leaves (-1: not known)
 };
 
 // Follows the code of object `id` (an id as the pointer table counts them),
@@ -189,9 +193,11 @@ struct SpriteFrame {
   // holds.
   std::vector<uint32_t> imageTiles;
   int16_t left = 0, top = 0, right = -1, bottom = -1;
-  // The children the object's first routine makes (ObjectArt's).
+  // The children the object's first routine makes, and its priority
+  // (ObjectArt's).
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
+  int16_t priority = -1;
 };
 
 // One id's picture in the open level.

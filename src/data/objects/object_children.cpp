@@ -464,19 +464,30 @@ bool sonic3kChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
 // its box, legs and string), each at the object's place with an id and
 // subtype of its own, set up by its own code: each is drawn with its own
 // picture where its own first frame moves it, with the entry's flips (which
-// the children take from their parent as they run), behind the object
-// (made after it, each comes later in the game's sprite order than the
-// object and the children made before it).
+// the children take from their parent as they run), in the order the
+// console draws them: a higher priority number further back, and of the
+// same priority, the object in front of its children and each child in
+// front of those made after it (later in the game's sprite order). A
+// priority the walk does not know is taken as the object's.
 bool madeChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   if (shown.childCount == 0) return false;
   const unsigned flips = entryFlipOf(e.y);
   const int32_t x = e.x, y = e.y & 0xFFF;
-  for (int k = std::min<int>(shown.childCount, kMostObjectChildren) - 1; k >= 0; --k) {
+  struct Made {
+    PlacedSprite sprite;
+    int priority, order;
+  };
+  std::vector<Made> made{{{&shown, x + shown.dx, y + shown.dy, drawnFlipOf(shown, flips)}, shown.priority, 0}};
+  for (int k = 0; k < std::min<int>(shown.childCount, kMostObjectChildren); ++k) {
     const ObjectChild& child = shown.children[size_t(k)];
     if (const SpriteFrame* f = objectFrameOf(child.id, child.subtype, flips))
-      c.add(f, x + f->dx, y + f->dy, drawnFlipOf(*f, flips));
+      made.push_back({{f, x + f->dx, y + f->dy, drawnFlipOf(*f, flips)}, f->priority < 0 ? shown.priority : f->priority,
+                      k + 1});
   }
-  c.add(&shown, x + shown.dx, y + shown.dy, drawnFlipOf(shown, flips));
+  std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+    return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;  // back to front
+  });
+  for (const Made& m : made) c.add(m.sprite.frame, m.sprite.x, m.sprite.y, m.sprite.flip);
   return true;
 }
 

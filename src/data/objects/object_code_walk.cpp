@@ -353,6 +353,7 @@ struct Outcome {
   Dplc dplc;
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
+  int priority = -1;
 };
 
 // One operand: a register, a field of the object, a place in the image, or
@@ -434,6 +435,7 @@ class Walk {
     a.staticMappings = o.staticMappings;
     a.children = o.children;
     a.childCount = o.childCount;
+    a.priority = int16_t(o.priority);
     const Dplc d = agreedDplc();
     a.dplcArt = d.art;
     a.dplcTable = d.table;
@@ -961,15 +963,20 @@ class Walk {
   }
 
   // A call to the child set-up with a2 at its entry: the child is noted
-  // (while the object has room for it), a1 points at it, and the rest is
-  // as a call stepped over. 1 done, -1 not one.
+  // (while the object has room for it), a1 points at it, the object's
+  // field the entry names holds a pointer to it, and the registers the
+  // set-up used are not known after it. 1 done, -1 not one.
   int childCall(Path& p, int64_t target) {
     const A1& entry = p.high[0];
-    uint32_t id = 0, subtype = 0;
-    if (!childSetUp(target) || entry.kind != A1::image || !read(entry.at + 2, 1, id) ||
-        !read(entry.at + 3, 1, subtype))
+    uint32_t field = 0, id = 0, subtype = 0;
+    if (!childSetUp(target) || entry.kind != A1::image || !read(entry.at, 2, field) ||
+        !read(entry.at + 2, 1, id) || !read(entry.at + 3, 1, subtype))
       return -1;
-    steppedOver(p);
+    fieldWrite(p, int16_t(field), 2, Value{});
+    for (Value& r : p.d) r = {};
+    p.a1 = {};
+    p.high = {};
+    p.flags = {};
     if (p.childCount < kMostObjectChildren) {
       p.children[p.childCount] = {uint8_t(id), uint8_t(subtype)};
       p.childTouched[p.childCount] = false;
@@ -1466,6 +1473,10 @@ class Walk {
     o.y = p.y.v;
     o.render = p.render.v;
     o.animated = p.animated;
+    if (l_.priorityField >= 0) {
+      const Value priority = fieldRead(p, l_.priorityField, 1);
+      if (priority.knownIn(1)) o.priority = int(priority.bits & 0xFF);
+    }
     for (int k = 0; k < p.childCount; ++k)
       if (!p.childTouched[size_t(k)]) o.children[o.childCount++] = p.children[size_t(k)];
     o.dplc = p.dplc;
