@@ -235,3 +235,26 @@ TEST_F(Sonic2ZonePictureTest, ASolIsDrawnWithItsFourFireballsOnTheirOrbit) {
   DrawObjectSprites(0);
   EXPECT_EQ(pixel(122, 96), 16 + 2 + 2);
 }
+
+TEST_F(Sonic2ZonePictureTest, ATurtloidIsDrawnUnderTheRiderItSetsUp) {
+  const LevelObject turtloid{100, 100, 0x9A, 0x16, 0, 0};
+  const SpriteFrame* body = objectFrameOf(turtloid.id, turtloid.subtype, 0);
+  ASSERT_NE(body, nullptr);
+  std::vector<PlacedSprite> sprites;
+  ASSERT_TRUE(childSpritesOf(turtloid, *body, sprites));
+  // Back to front: the Turtloid (frame 0), then its rider in front, frame
+  // 2 as the Turtloid's code gives it, 4 right and $18 up.
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].frame, body);
+  EXPECT_EQ(sprites[1].frame->number, 2);
+  EXPECT_EQ(sprites[1].frame->artTile, 0x2200);
+  EXPECT_EQ(sprites[1].x, 104);
+  EXPECT_EQ(sprites[1].y, 100 - 0x18);
+  // Its 1 x 4 piece (flipped both ways, tiles 12 to 15 in line 1) stands
+  // from 16 pixels above the rider's place: its top tile is tile 15.
+  levelObjects[0] = turtloid;
+  objectCount = 1;
+  clearFrame(0);
+  DrawObjectSprites(0);
+  EXPECT_EQ(pixel(103, 62), 16 + 2 + 15 % 13);
+}

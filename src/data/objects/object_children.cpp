@@ -214,6 +214,81 @@ bool sonic2Sol(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
+// A child a "sonic 2" object's code sets up itself on a new object: the id
+// it moves into it (move.b #id,(a1)), then, up to its rts, the frame and
+// subtype it gives it (move.b #imm to those fields of a1), and its place,
+// the object's own (move.w x_pos(a0),x_pos(a1), the same of y) moved by
+// the immediates it adds or takes away (addq, subq, addi, subi .w). False
+// where the code has no such child, gives it a routine of its own, or
+// sets its place another way.
+struct DirectChild {
+  int id = 0, subtype = 0, frame = -1;
+  int32_t dx = 0, dy = 0;
+};
+bool sonic2DirectChild(int32_t listId, DirectChild& child) {
+  constexpr size_t kFirstBytes = 0x200, kMostSetUpBytes = 0x60;
+  constexpr uint32_t kX = 0x08, kY = 0x0C, kFrame = 0x1A, kRoutine = 0x24, kSubtype = 0x28;
+  const LevelObjectArt* art = objectArtOf(listId);
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  if (!art || art->art.code == 0) return false;
+  const auto word = [&rom](size_t at) { return at + 1 < rom.size() ? uint32_t(rom[at] << 8 | rom[at + 1]) : 0u; };
+  size_t at = art->art.code;
+  for (; at < size_t(art->art.code) + kFirstBytes; at += 2)
+    if (word(at) == 0x12BC && word(at + 2) <= 0xFF) break;
+  if (at >= size_t(art->art.code) + kFirstBytes) return false;
+  child = {};
+  child.id = int(word(at + 2));
+  bool xSet = false, ySet = false;
+  for (size_t end = at + kMostSetUpBytes, pc = at + 4; pc < end;) {
+    const uint32_t op = word(pc), a = word(pc + 2), b = word(pc + 4);
+    if (op == 0x4E75) return xSet && ySet;  // rts
+    if (op == 0x137C) {  // move.b #imm,d16(a1)
+      if (b == kRoutine) return false;
+      if (b == kFrame) child.frame = int(a & 0xFF);
+      if (b == kSubtype) child.subtype = int(a & 0xFF);
+      pc += 6;
+    } else if (op == 0x3368 && a == b && (a == kX || a == kY)) {  // move.w pos(a0),pos(a1)
+      (a == kX ? xSet : ySet) = true;
+      pc += 6;
+    } else if ((op & 0xF0FF) == 0x5069 && (a == kX || a == kY)) {  // addq.w, subq.w #n,pos(a1)
+      const int32_t n = ((op >> 9) & 7) ? int32_t((op >> 9) & 7) : 8;
+      (a == kX ? child.dx : child.dy) += (op & 0x0100) ? -n : n;
+      pc += 4;
+    } else if ((op == 0x0669 || op == 0x0469) && (b == kX || b == kY)) {  // addi.w, subi.w #imm,pos(a1)
+      (b == kX ? child.dx : child.dy) += op == 0x0469 ? -int32_t(int16_t(a)) : int32_t(int16_t(a));
+      pc += 6;
+    } else if ((op & 0xFFF8) == 0x3348 || (op & 0xFFF8) == 0x2348 || op == 0x3149 || op == 0x2149) {
+      if ((op & 0xFFF8) == 0x3348 || (op & 0xFFF8) == 0x2348) {
+        if (a == kX || a == kY || a == kX + 2 || a == kY + 2) return false;  // its place from a register
+      }
+      pc += 4;  // a pointer kept: move an,d16(a1), move a1,d16(a0)
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Sky chase's Turtloid (0x9A), a badnik made of sub-objects: its first
+// routine makes its rider on a new object it sets up itself (the rider's
+// own code then takes its picture from its subtype's entry), in the frame
+// and at the place the Turtloid's code gives it; the rider is drawn in
+// front (the game's entries give it priority 4, the Turtloid 5).
+constexpr int kSonic2TurtloidId = 0x9A;
+bool sonic2Turtloid(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  DirectChild rider;
+  if (!sonic2DirectChild(e.id, rider)) return false;
+  const unsigned flips = entryFlipOf(e.y);
+  const SpriteFrame* own = objectFrameOf(rider.id, rider.subtype, flips);
+  if (!own) return false;
+  const SpriteFrame* f = rider.frame >= 0 ? objectFrameBeside(*own, rider.frame) : own;
+  if (!f) return false;
+  const int32_t x = e.x + shown.dx, y = (e.y & 0xFFF) + shown.dy;
+  c.add(&shown, x, y, drawnFlipOf(shown, flips));
+  c.add(f, x + rider.dx + own->dx, y + rider.dy + own->dy, drawnFlipOf(*own, flips));
+  return true;
+}
+
 // Metropolis' block with a spike that comes out of each side in turn
 // (0x68): its child is the spike, in its own art (an immediate of the
 // block's code), pointing the way the subtype's bits 0-1 name (the level's
@@ -260,6 +335,7 @@ bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
     case kSonic2BrickId: return setsUpChildSprites(e.id) && sonic2Brick(e, shown, c);
     case kSonic2SpikeBlockId: sonic2SpikeBlock(e, shown, c); return true;
     case kSonic2SolId: return sonic2Sol(e, shown, c);
+    case kSonic2TurtloidId: return sonic2Turtloid(e, shown, c);
     default: return false;
   }
 }
