@@ -16,6 +16,7 @@
 #include "fixtures/object_code_sonic1.h"
 #include "fixtures/object_code_sonic2_zones.h"
 #include "fixtures/object_code_sonic3k.h"
+#include "fixtures/object_code_sonic3k_triggers.h"
 #include "fixtures/object_code_sonic3k_zones.h"
 #include "fixtures/pictures.h"
 #include "gfx/png_file.h"
@@ -155,11 +156,13 @@ void objectArtSeeds() {
   b4.insert(b4.end(), image4.begin(), image4.end());
   seed("object_art_fuzz", "code2-dplc", b4);
   // Its objects of the Sonic 3 zones' stages (doors, hover fans, snow
-  // piles, harmful ice, grapples, trigger platforms), in carnival night.
+  // piles, harmful ice, grapples, trigger platforms, head triggers), in
+  // carnival night.
   Bytes image5(0x400, 0);
   const fixtures::ObjectCodeFixture code5 = fixtures::placeObjectCodeAt(image5, fixtures::Game::sonic3k, 0, 0x400);
   const uint32_t at5 = (uint32_t(image5.size()) + 1) & ~1u;
-  image5.resize(fixtures::placeSonic3kStageObjects(image5, at5, code5.mappings, 0).end, 0);
+  const uint32_t triggers5 = (fixtures::placeSonic3kStageObjects(image5, at5, code5.mappings, 0).end + 1) & ~1u;
+  image5.resize(fixtures::placeSonic3kTriggerObjects(image5, triggers5, code5.mappings, 0).end, 0);
   Bytes b5{2, 3, 0, 0, 0, 0x04, 0, 0x04, 0};
   b5.insert(b5.end(), image5.begin(), image5.end());
   seed("object_art_fuzz", "code2-stages", b5);

@@ -9,6 +9,7 @@
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
 #include "fixtures/object_code_sonic3k_triggers.h"
+#include "fixtures/object_code_sonic3k_zones.h"
 
 using namespace fixtures;
 
@@ -41,5 +42,25 @@ TEST(Sonic3kTriggerObjectsTest, MarbleGardensHeadTriggerStandsUnhitWhateverTrigg
     EXPECT_EQ(a.mappings, g.r.objectCode.mappings);
     EXPECT_EQ(a.artTile, Sonic3kTriggerObjects::kHeadTriggerArt);
     EXPECT_EQ(a.frame, Sonic3kTriggerObjects::kHeadTriggerFrame);
+  }
+}
+
+// Marble garden's trigger platform already let down (its trigger set) would
+// move down by its height at once; at the level's start it stands at its
+// entry's place.
+TEST(Sonic3kTriggerObjectsTest, MarbleGardensTriggerPlatformStandsWhereItsEntryPutsIt) {
+  Sonic3kRom r = buildSonic3kRom();
+  constexpr uint32_t kAt = 0x1CC000;  // space the lock-on fixture leaves free
+  const Sonic3kStageObjects objects = placeSonic3kStageObjects(r.bytes, kAt, r.objectCode.mappings, r.objectCode.table);
+  ASSERT_LT(objects.end, kAt + 0x1000u);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, 2, l));
+  l.act = 0;
+  for (int subtype : {0x11, 0x23}) {
+    SCOPED_TRACE(subtype);
+    const ObjectArt a = findObjectArt(r.bytes, l, 0x57, subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.dx, 0);
+    EXPECT_EQ(a.dy, 0);
   }
 }
