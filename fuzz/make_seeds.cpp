@@ -18,6 +18,7 @@
 #include "fixtures/object_code_sonic3k.h"
 #include "fixtures/object_code_sonic3k_triggers.h"
 #include "fixtures/object_code_sonic3k_zones.h"
+#include "fixtures/object_walk_forms.h"
 #include "fixtures/pictures.h"
 #include "gfx/png_file.h"
 #include "fixtures/sounds.h"
@@ -193,6 +194,15 @@ void objectArtSeeds() {
   childSeed(fixtures::Game::sonic3k, 2, 8, "code2-sandopolis", [](Bytes& image, uint32_t at, uint32_t mappings) {
     fixtures::placeSonic3kSwing(image, at, mappings, 0, 0);
   });
+  // The walk's own forms (the stack, loops, compares, exchanges,
+  // arithmetic, reads of the subtype with other bytes) as "sonic 3k"
+  // objects, over a mappings table of one empty frame.
+  Bytes image6(0x800, 0);
+  fixtures::placeSonic3kWalkForms(image6, 0, 0x400, 0x700);
+  fixtures::put16(image6, 0x700, 2);
+  Bytes b6{2, 1, 0, 0, 0, 0x04, 0, 0x04, 0};
+  b6.insert(b6.end(), image6.begin(), image6.end());
+  seed("object_art_fuzz", "code2-forms", b6);
 }
 
 }  // namespace
