@@ -72,6 +72,22 @@ TEST(Sonic2ZoneObjectsTest, EachShowsThePictureItsCodeSetsUpForItsZoneAndSubtype
   }
 }
 
+TEST(Sonic2ZoneObjectsTest, AHookThatStartsLetDownHangsItsLengthBelowItsEntry) {
+  // The hook's first routine adds its length to its y word; its main
+  // routine, with no player hanging on it, leaves it there.
+  const ZoneRom& r = zoneRom();
+  struct Case {
+    int zone, subtype, dy;
+  };
+  for (const Case& c : {Case{0x06, 0x10, 0xA0}, Case{0x06, 0x11, 0x60}, Case{0x06, 0x00, 0}, Case{0x0B, 0x10, 0xB0}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "zone " << c.zone << " subtype " << c.subtype);
+    const ObjectArt a = findObjectArt(r.rom, layoutIn(c.zone), 0x80, c.subtype);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.dx, 0);
+    EXPECT_EQ(a.dy, c.dy);
+  }
+}
+
 TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysTheSubtype) {
   // An object that sets its picture, copies its subtype into objoff_38
   // and a known length into objoff_2E, then reads them back.
