@@ -352,3 +352,30 @@ TEST(ObjectWalkFormsTest, MultipliesAndDividesKeepTheirKnownValues) {
     EXPECT_EQ(a.frame, c.frame) << c.form;
   }
 }
+
+TEST(ObjectWalkFormsTest, APositionKeptOnTheStackOrInAFieldOfItsOwnIsStillThePosition) {
+  const struct {
+    const char* form;
+    std::vector<uint16_t> code;
+    int dx;
+  } cases[] = {
+      {"pushed and popped",
+       {0x3F28, 0x0010,  // move.w x_pos(a0),-(sp)
+        0x301F,          // move.w (sp)+,d0
+        0x5840,          // addq.w #4,d0
+        0x3140, 0x0010}, // move.w d0,x_pos(a0)
+       4},
+      {"kept in a field of the object's own",
+       {0x3168, 0x0010, 0x0030,  // move.w x_pos(a0),$30(a0)
+        0x3028, 0x0030,          // move.w $30(a0),d0
+        0x0640, 0x0010,          // addi.w #16,d0
+        0x3140, 0x0010},         // move.w d0,x_pos(a0)
+       16},
+  };
+  for (const auto& c : cases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.dx, c.dx) << c.form;
+    EXPECT_EQ(a.dy, 0) << c.form;
+  }
+}

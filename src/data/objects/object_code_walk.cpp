@@ -46,7 +46,8 @@
 // where it pointed. rts goes to the address on top: past the stack's top,
 // out of the object's code, the path ends (a routine that drops its return
 // address with addq.l #4,sp leaves its caller too). The object's bytes
-// outside the fields above read back what the code wrote there, until a
+// outside the fields above read back what the code wrote there (a
+// position word kept on the stack or there is still the position), until a
 // call the walk steps over (which may write them). Reads
 // of the image are the image's bytes; reads of the console's memory other
 // than the level's facts above are not known. A read that takes the
@@ -286,6 +287,7 @@ struct Cell {
     kPointerShift = 4,  // bits 4-6: the kind of the address register a long of the stack holds
   };
   uint8_t bits = 0, known = 0, tag = 0;
+  uint8_t axis = 0;  // a byte of a word that holds the entry's position on this axis
   A1::Kind pointer() const { return A1::Kind((tag >> kPointerShift) & 7); }
 };
 
@@ -599,6 +601,10 @@ class Walk {
       v.bits |= uint32_t(c.bits) << shift;
       v.known |= uint32_t(c.known) << shift;
     }
+    if (size == 2) {  // a position kept whole comes back as one
+      const Cell high = byteAt(at), low = byteAt(at + 1);
+      if (high.axis != 0 && high.axis == low.axis) v.axis = high.axis;
+    }
     return v;
   }
 
@@ -608,7 +614,7 @@ class Walk {
   static Cell cellOf(const Value& v, int size, int k) {
     const int shift = 8 * (size - 1 - k);
     if (v.subtype) return k == size - 1 ? Cell{0, 0, Cell::kSubtype} : Cell{};
-    return {uint8_t(v.bits >> shift), uint8_t(v.known >> shift), 0};
+    return {uint8_t(v.bits >> shift), uint8_t(v.known >> shift), 0, size == 2 ? v.axis : uint8_t(0)};
   }
 
   // A write of `size` bytes of `v` at `field`: the noted fields it covers
