@@ -24,7 +24,7 @@ using namespace fixtures;
 
 namespace {
 
-constexpr uint32_t kZoneObjectsAt = 0x39000, kZoneObjectsRoom = 0x800;
+constexpr uint32_t kZoneObjectsAt = 0x39000, kZoneObjectsRoom = 0xC00;
 
 struct ZoneRom {
   Bytes rom, state;
@@ -273,4 +273,21 @@ TEST_F(Sonic2ZonePictureTest, ATurtloidIsDrawnUnderTheRiderItSetsUp) {
   clearFrame(0);
   DrawObjectSprites(0);
   EXPECT_EQ(pixel(103, 62), 16 + 2 + 15 % 13);
+}
+
+TEST_F(Sonic2ZonePictureTest, ABuzzerIsDrawnOverItsExhaustFlame) {
+  const LevelObject buzzer{100, 100 | 0x2000, 0x4B, 0, 0, 0};  // flipped across
+  const SpriteFrame* body = objectFrameOf(buzzer.id, buzzer.subtype, 1);
+  ASSERT_NE(body, nullptr);
+  std::vector<PlacedSprite> sprites;
+  ASSERT_TRUE(childSpritesOf(buzzer, *body, sprites));
+  // Back to front: the flame on the first frame of its animation's script
+  // (3), at the Buzzer's place with its flips, then the Buzzer.
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].frame->number, 3);
+  EXPECT_EQ(sprites[0].frame->artTile, 0x2200);
+  EXPECT_EQ(sprites[0].x, 100);
+  EXPECT_EQ(sprites[0].y, 100);
+  EXPECT_EQ(sprites[0].flip, 1u);
+  EXPECT_EQ(sprites[1].frame, body);
 }

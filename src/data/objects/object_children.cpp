@@ -289,6 +289,42 @@ bool sonic2Turtloid(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
+// Emerald hill's Buzzer (0x4B), a badnik made of sub-objects: its first
+// routine makes its exhaust flame, a child of its own id on the flame's
+// routine (move.b #4,routine(a1)) with its own mappings (move.l
+// #imm,mappings(a1)), the art tile its code gives it, the animation it
+// names (move.b #imm,anim(a1)), and the parent's flips; from the level's
+// next frame, while the Buzzer roams, the flame follows it on the first
+// frame of that animation's script (the animation table the Buzzer's code
+// names with lea (abs).l,a1), behind it (the flame's priority 4, the
+// Buzzer's 3).
+constexpr int kSonic2BuzzerId = 0x4B;
+bool sonic2Buzzer(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  constexpr size_t kFirstBytes = 0x200;
+  constexpr uint32_t kAnimField = 0x1C, kRoutineField = 0x24, kFlameRoutine = 4;
+  const LevelObjectArt* art = objectArtOf(e.id);
+  const std::span<const uint8_t> rom = slotBytes(romSlot);
+  const int32_t anim = sonic2ChildByte(e.id, kAnimField), artTile = sonic2ChildArtTile(e.id);
+  if (!art || art->art.code == 0 || anim < 0 || artTile < 0 || sonic2ChildByte(e.id, kRoutineField) != kFlameRoutine)
+    return false;
+  const auto word = [&rom](size_t at) { return at + 1 < rom.size() ? uint32_t(rom[at] << 8 | rom[at + 1]) : 0u; };
+  uint32_t table = 0;
+  bool ownMappings = false;
+  for (size_t at = art->art.code; at < size_t(art->art.code) + kFirstBytes && at + 7 < rom.size(); at += 2) {
+    if (word(at) == 0x237C && word(at + 6) == 0x0004)  // move.l #imm,mappings(a1)
+      ownMappings = ((word(at + 2) << 16 | word(at + 4)) & 0xFFFFFF) == shown.mappings;
+    if (word(at) == 0x43F9 && table == 0) table = (word(at + 2) << 16 | word(at + 4)) & 0xFFFFFF;  // lea (abs).l,a1
+  }
+  if (!ownMappings || table == 0 || table + 2 * size_t(anim) + 1 >= rom.size()) return false;
+  const size_t script = table + size_t(int16_t(word(table + 2 * size_t(anim))));
+  if (script + 1 >= rom.size() || (rom[script + 1] & 0x80)) return false;
+  const unsigned flips = entryFlipOf(e.y);
+  const int32_t x = e.x + shown.dx, y = (e.y & 0xFFF) + shown.dy;
+  c.add(objectFrameBeside(shown, rom[script + 1], uint16_t(artTile)), x, y, flips);
+  c.add(&shown, x, y, drawnFlipOf(shown, flips));
+  return true;
+}
+
 // Metropolis' block with a spike that comes out of each side in turn
 // (0x68): its child is the spike, in its own art (an immediate of the
 // block's code), pointing the way the subtype's bits 0-1 name (the level's
@@ -336,6 +372,7 @@ bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
     case kSonic2SpikeBlockId: sonic2SpikeBlock(e, shown, c); return true;
     case kSonic2SolId: return sonic2Sol(e, shown, c);
     case kSonic2TurtloidId: return sonic2Turtloid(e, shown, c);
+    case kSonic2BuzzerId: return sonic2Buzzer(e, shown, c);
     default: return false;
   }
 }
