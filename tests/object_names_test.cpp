@@ -104,9 +104,9 @@ TEST_F(ObjectNamesTest, ObjectsTheGameNeverDrawsAreKnownPerGameAndTable) {
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x3E));
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0x28));
   // Launch base's alarm and fall zone and carnival night's wheel, bumpers,
-  // mud, spiral tube and wire cage set no mappings; in the Sonic & Knuckles
-  // levels those ids are other objects.
-  for (int id : {0x22, 0x23, 0x48, 0x49, 0x4B, 0x4C, 0x4E}) {
+  // mud, spiral tube, wire cage and twisting loop set no mappings; in the
+  // Sonic & Knuckles levels those ids are other objects.
+  for (int id : {0x22, 0x23, 0x48, 0x49, 0x4B, 0x4C, 0x4E, 0x4F, 0x50}) {
     EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, id)) << id;
     EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, id)) << id;
     EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, id)) << id;

@@ -24,17 +24,18 @@ constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x2C, 0x30, 0x31, 0x
 // night's barber pole (4d), which only turns the players round the pole
 // the level's art draws (its code sets no mappings). Launch base's 22 and
 // 23 (the alarm, which only sends flybots at the players once touched, and
-// a zone that makes the players fall) and carnival night's 48, 49, 4b, 4c
-// and 4e (the giant wheel, the triangle bumpers, the sinking mud, the
-// spiral tube and the wire cage, whose code lies beside the bumper's and
-// the barber pole's) set no mappings either and only move the players:
+// a zone that makes the players fall) and carnival night's 48, 49, 4b, 4c,
+// 4e, 4f and 50 (the giant wheel, the triangle bumpers, the sinking mud,
+// the spiral tube, the wire cage and the twisting loop, whose code lies
+// between the cylinder's and marble garden's objects beside the bumper's
+// and the barber pole's) set no mappings either and only move the players:
 // their routines end in the range test, never in a display.
 constexpr int kSonic3Invisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49,
-                                    0x4B, 0x4C, 0x4D, 0x4E, 0x6A, 0x6B};
+                                    0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B};
 // "sonic 3" alone: those, and the ids whose routine deletes the object at once.
-constexpr int kSonic3AloneInvisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49, 0x4B, 0x4C,
-                                         0x4D, 0x4E, 0x6A, 0x6B, 0x84, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95,
-                                         0x96, 0x97, 0x98};
+constexpr int kSonic3AloneInvisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49, 0x4B,
+                                         0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B, 0x84, 0x90, 0x91,
+                                         0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
 // In the Sonic & Knuckles zones also lava reef's lava fall (1f), which only
 // makes the falls of lava, and death egg's teleporter (59), gravity tube
 // (5a), gravity swap (5b), gravity hub (5c) and gravity room (5f), which
