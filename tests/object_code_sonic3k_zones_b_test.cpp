@@ -10,6 +10,7 @@
 #include "data/slots/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic3k.h"
+#include "fixtures/object_code_sonic3k_solid.h"
 
 using namespace fixtures;
 
@@ -43,4 +44,31 @@ TEST(Sonic3kLaterZonesTest, ANewObjectsFieldsAreZeroSoASwingingSpikeBallStartsBe
   // Not knowing the object's other fields, the swinging ones' ways part.
   l.freshFieldsZero = false;
   EXPECT_FALSE(findObjectArt(r.bytes, l, kSpikeBall, 1).found);
+}
+
+TEST(Sonic3kLaterZonesTest, AButtonBesideASolidTestShowsUnpressedAsNoPlayerTouchesANewObject) {
+  Sonic3kRom r = buildSonic3kRom();
+  constexpr uint32_t kAt = 0x1CA000;  // space the lock-on fixture leaves free
+  constexpr int kButton = 0x1C;
+  constexpr int kLavaReef = 9;
+  ASSERT_TRUE(std::all_of(r.bytes.begin() + kAt, r.bytes.begin() + kAt + 0x200, [](uint8_t b) { return b == 0; }));
+  constexpr uint32_t kSonicKnucklesTable = 0x952A2;  // where the lock-on fixture keeps it
+  const Sonic3kSolidObjects s = placeSonic3kSolidObjects(r.bytes, kAt, r.objectCode.mappings, kSonicKnucklesTable, kButton);
+  ASSERT_LT(s.end, kAt + 0x200);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, kLavaReef, l));
+  // Whatever the trigger it names and whether it keeps it, the button has
+  // never been drawn in its first frame: the solid test finds it off the
+  // screen and no player pushing it.
+  for (int act : {0, 1}) {
+    l.act = act;
+    for (int subtype : {0x00, 0x10, 0x43, 0x5F}) {
+      SCOPED_TRACE(testing::Message() << "act " << act << " subtype " << subtype);
+      const ObjectArt a = findObjectArt(r.bytes, l, kButton, subtype);
+      ASSERT_TRUE(a.found);
+      EXPECT_EQ(a.mappings, r.objectCode.mappings);
+      EXPECT_EQ(a.artTile, Sonic3kSolidObjects::kButtonArt[act]);
+      EXPECT_EQ(int(a.frame), 0);
+    }
+  }
 }

@@ -55,7 +55,9 @@
 // subtype) knows the subtype where the walk was given it, and needs it
 // where not.
 //
-// A conditional branch whose condition is known goes its one way. One whose
+// The condition codes are known bit by bit as the values are: a test of a
+// byte whose top bit is known gives N, one with a bit known set gives Z
+// clear. A conditional branch whose condition is known goes its one way. One whose
 // condition is not known (a test of memory the walk does not know, the
 // entry's flips) is followed both ways, each a path of its own, up to a
 // number of paths and steps; the values of every path that set them must
@@ -79,7 +81,11 @@
 // straight code (up to its first branch, jump, call or return) writes one
 // of those fields after computing it (a frame from the subtype), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
-// with the same checks as before); any other routine is stepped over, as
+// with the same checks as before), and when it is a solid-object test that
+// gives up on an object off the screen ("sonic 3k"'s SolidObjectFull,
+// known by its first instructions), which on the object's first frame
+// finds it never drawn (its render flags' on-screen bit clear) and
+// reports no player touching it; any other routine is stepped over, as
 // if it changed none of the fields the walk notes, but any register, the
 // condition codes and the object's other bytes.
 //
@@ -217,11 +223,21 @@ Flags logicFlags(const Value& r, int size) {
     f.subtype = true;
     return f;
   }
+  // N is the sign bit's, where that is known; Z is known clear where any
+  // bit known is set, as a test of a byte whose low bits are not known
+  // still says whether its top bit is set.
   f.known = Flags::V | Flags::C;
-  if (!r.knownIn(size)) return f;
-  f.known |= Flags::N | Flags::Z;
-  if (r.bits & signOf(size)) f.set |= Flags::N;
-  if (r.in(size) == 0) f.set |= Flags::Z;
+  const uint32_t sign = signOf(size);
+  if (r.known & sign) {
+    f.known |= Flags::N;
+    if (r.bits & sign) f.set |= Flags::N;
+  }
+  if (r.knownIn(size)) {
+    f.known |= Flags::Z;
+    if (r.in(size) == 0) f.set |= Flags::Z;
+  } else if (r.bits & r.known & maskOf(size)) {
+    f.known |= Flags::Z;
+  }
   return f;
 }
 
@@ -1292,6 +1308,33 @@ class Walk {
            wordIs(at + 6 + int8_t(branch & 0xFF), 0x4E75);
   }
 
+  // The solid-object tests that give up at once on an object off the
+  // screen, known by their first instructions: the one for a player
+  // (btst d6,status(a0): does the player d6 names stand on it?, then where
+  // not, tst.b render_flags(a0); bpl.w: no contact off the screen) and the
+  // one for both players that calls it (lea of player 1 into a1, moveq of
+  // its standing bit into d6, movem.l d1-d4,-(sp), bsr.s to it:
+  // "sonic 3k"'s SolidObjectFull). They report what touches the object in
+  // d6's high word and d4. The tests without that check (which reach the
+  // players wherever the object is) are stepped over.
+  bool solidObjectTest(int64_t at) const {
+    uint32_t standingBit = 0, branch = 0;
+    if (wordIs(at, 0x43F8) && word(at + 4, standingBit) && (standingBit & 0xFFF8) == 0x7C00 &&
+        wordIs(at + 6, 0x48E7) && wordIs(at + 8, 0x7800) && word(at + 10, branch) && (branch & 0xFF00) == 0x6100 &&
+        (branch & 0xFF) != 0 && (branch & 0xFF) != 0xFF)
+      return solidTestForAPlayer(at + 12 + int8_t(branch & 0xFF));
+    return solidTestForAPlayer(at);
+  }
+
+  bool solidTestForAPlayer(int64_t at) const {
+    uint32_t notStanding = 0;
+    if (l_.statusField < 0 || !wordIs(at, 0x0D28) || !wordIs(at + 2, uint32_t(l_.statusField)) ||
+        !wordIs(at + 4, 0x6700) || !word(at + 6, notStanding))
+      return false;
+    const int64_t gate = at + 6 + int16_t(notStanding);
+    return wordIs(gate, 0x4A28) && wordIs(gate + 2, uint32_t(l_.renderField)) && wordIs(gate + 4, 0x6A00);
+  }
+
   bool call(Path& p, int64_t target, uint32_t next, bool dispatch = false) {
     if (!holds(target, 2)) return false;
     target = pastStubs(target);
@@ -1313,6 +1356,14 @@ class Walk {
     // tile's adjustment for a game of two) is followed rather than stepped
     // over, so that the registers and fields it leaves alone stay known.
     if (returnsInAGameOfOne(target) && callDepth(p) < kMostCallDepth) {
+      if (!pushReturn(p, next)) return false;
+      p.pc = uint32_t(target);
+      return true;
+    }
+    // The solid-object tests that look at the on-screen bit run as the game
+    // runs them: on its first frame the object was never drawn (the bit
+    // clear) and no player stands on it, so they report no contact.
+    if (solidObjectTest(target) && callDepth(p) < kMostCallDepth) {
       if (!pushReturn(p, next)) return false;
       p.pc = uint32_t(target);
       return true;
