@@ -8,6 +8,7 @@
 #include "data/objects/object_art.h"
 #include "data/objects/objects_never_drawn.h"
 #include "data/slots/slots.h"
+#include "editors/object_names.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic3k.h"
 #include "fixtures/object_code_sonic3k_solid.h"
@@ -24,6 +25,26 @@ TEST(Sonic3kLaterZonesTest, ObjectsThatOnlyMoveThePlayersOrMakeOthersAreNeverDra
   // Lava reef's lava fall only makes the falls; its spike balls are drawn.
   EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, 0x1F));
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x22));
+}
+
+TEST(Sonic3kLaterZonesTest, FlyingBatterysCagesPoleAndHangingBarsAreNeverDrawn) {
+  // Flying battery uses the Sonic 3 zones' table of the lock-on: the wire
+  // cage, the cage the players twist round and the spinning pole set no
+  // mappings; the platform and chain link beside them draw themselves.
+  for (int id : {0x6F, 0x70, 0x7B}) EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, true, id)) << id;
+  for (int id : {0x71, 0x7A, 0x7C}) EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, id)) << id;
+  EXPECT_STREQ(sonic3kObjectName(0x6F, true), "fbz- wire cage");
+  EXPECT_STREQ(sonic3kObjectName(0x7B, true), "fbz- spinning pole");
+  // The chain link of a negative subtype is the bar the players hang from.
+  EXPECT_TRUE(objectSubtypesNeverDrawn(kGameSonic3k, true, 0x72));
+  for (const auto& [subtype, never] : {std::pair{0x80, true}, std::pair{0xC8, true}, std::pair{0x14, false}})
+    EXPECT_EQ(objectNeverDrawn(kGameSonic3k, true, 0x72, subtype), never) << subtype;
+  // "sonic 3" alone's table has rings at 72 and its snow piles at c2, not b9.
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3, false, 0x72, 0x80));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3, false, 0xB9, 0x18));
+  EXPECT_TRUE(objectNeverDrawn(kGameSonic3, false, 0xC2, 0x98));
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3, false, 0xC2, 0x10));
+  EXPECT_FALSE(objectSubtypesNeverDrawn(kGameSonic3, false, 0xB9));
 }
 
 TEST(Sonic3kLaterZonesTest, ANewObjectsFieldsAreZeroSoASwingingSpikeBallStartsBehind) {

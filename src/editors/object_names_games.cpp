@@ -269,7 +269,7 @@ constexpr const char* kSonic3kSonic3Levels[256] = {
     "tension bridge",  // 6c
     "hcz- water splash",  // 6d
     "water drop",  // 6e
-    "object 6f",  // 6f
+    "fbz- wire cage",  // 6f
     "fbz- twisting cylinders",  // 70
     "fbz- floating platform",  // 71
     "fbz- chain link",  // 72
@@ -281,7 +281,7 @@ constexpr const char* kSonic3kSonic3Levels[256] = {
     "fbz/dez- player launcher",  // 78
     "fbz- disappearing platform",  // 79
     "fbz- screw door",  // 7a
-    "object 7b",  // 7b
+    "fbz- spinning pole",  // 7b
     "fbz- propeller",  // 7c
     "fbz- piston",  // 7d
     "fbz- platform blocks",  // 7e

@@ -29,9 +29,12 @@ constexpr int kSonic2Invisible[] = {0x03, 0x06, 0x07, 0x1E, 0x2C, 0x30, 0x31, 0x
 // the spiral tube, the wire cage and the twisting loop, whose code lies
 // between the cylinder's and marble garden's objects beside the bumper's
 // and the barber pole's) set no mappings either and only move the players:
-// their routines end in the range test, never in a display.
-constexpr int kSonic3Invisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49,
-                                    0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B};
+// their routines end in the range test, never in a display. So do flying
+// battery's wire cage (6f), its stationary cage the players twist round
+// (70) and its spinning pole (7b), whose code lies among that zone's
+// objects.
+constexpr int kSonic3Invisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49, 0x4B,
+                                    0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B, 0x6F, 0x70, 0x7B};
 // "sonic 3" alone: those, and the ids whose routine deletes the object at once.
 constexpr int kSonic3AloneInvisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3E, 0x48, 0x49, 0x4B,
                                          0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B, 0x84, 0x90, 0x91,
@@ -53,14 +56,21 @@ struct SubtypeRange {
   int id, first, last;
 };
 constexpr SubtypeRange kSonic1InvisibleSubtypes[] = {{0x59, 0x80, 0xFF}};
-// The Sonic 3 zones ("sonic 3" alone and the lock-on's): carnival night's
-// hover fans (46) of subtype 0 to 7F only lift the players over the fans
-// the level's art draws (their routine ends with the range test and never
-// displays them); those of subtype 80 and up are the fan platforms, drawn.
-// Icecap's snow piles (b9) of subtype 18 (98 with bit 7, which the code
-// clears) are the snowfall, which follows the camera and makes flakes
-// without ever displaying itself.
-constexpr SubtypeRange kSonic3InvisibleSubtypes[] = {{0x46, 0x00, 0x7F}, {0xB9, 0x18, 0x18}, {0xB9, 0x98, 0x98}};
+// The lock-on's Sonic 3 zones: carnival night's hover fans (46) of subtype
+// 0 to 7F only lift the players over the fans the level's art draws (their
+// routine ends with the range test and never displays them); those of
+// subtype 80 and up are the fan platforms, drawn. Icecap's snow piles (b9)
+// of subtype 18 (98 with bit 7, which the code clears) are the snowfall,
+// which follows the camera and makes flakes without ever displaying
+// itself. Flying battery's chain links (72) of subtype 80 and up are the
+// bars the players hang from and move along, whose code sets no mappings;
+// those below are the chains let down, drawn.
+constexpr SubtypeRange kSonic3InvisibleSubtypes[] = {
+    {0x46, 0x00, 0x7F}, {0x72, 0x80, 0xFF}, {0xB9, 0x18, 0x18}, {0xB9, 0x98, 0x98}};
+// "sonic 3" alone, whose table has the hover fans at the same id and the
+// snow piles at c2 (its b9 is icecap's platform that follows a path, and
+// its 72 a ring).
+constexpr SubtypeRange kSonic3AloneInvisibleSubtypes[] = {{0x46, 0x00, 0x7F}, {0xC2, 0x18, 0x18}, {0xC2, 0x98, 0x98}};
 
 template <size_t N>
 bool inRange(const SubtypeRange (&ranges)[N], int id, int subtype) {
@@ -87,7 +97,7 @@ bool objectNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id, int32_t 
     case kGameSonic2: return listed(kSonic2Invisible, int(id & 0xFF));
     case kGameSonic3:
       return listed(kSonic3AloneInvisible, int(id & 0xFF)) ||
-             (subtype >= 0 && inRange(kSonic3InvisibleSubtypes, int(id & 0xFF), int(subtype & 0xFF)));
+             (subtype >= 0 && inRange(kSonic3AloneInvisibleSubtypes, int(id & 0xFF), int(subtype & 0xFF)));
     case kGameSonic3k:
       if (!sonic3Levels) return listed(kSonicKnucklesInvisible, int(id & 0xFF));
       return listed(kSonic3Invisible, int(id & 0xFF)) ||
@@ -112,7 +122,7 @@ bool objectSubtypesNeverDrawn(uint32_t gameType, bool sonic3Levels, int32_t id) 
   switch (gameType) {
     case kGameSonic1Jap:
     case kGameSonic1Usa: return rangeListed(kSonic1InvisibleSubtypes, int(id & 0x7F));
-    case kGameSonic3: return rangeListed(kSonic3InvisibleSubtypes, int(id & 0xFF));
+    case kGameSonic3: return rangeListed(kSonic3AloneInvisibleSubtypes, int(id & 0xFF));
     case kGameSonic3k: return sonic3Levels && rangeListed(kSonic3InvisibleSubtypes, int(id & 0xFF));
     default: return false;
   }
