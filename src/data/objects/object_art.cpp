@@ -62,11 +62,13 @@ constexpr RamFacts kSonicAndTails = [] {
 }();
 // "sonic 2": the level's start clears the flags of the buttons and vines
 // (ButtonVine_Trigger, a byte for each of 16 switches, which doors and
-// bridges read by their subtype): none is pressed yet.
-constexpr uint32_t kSonic2SwitchFlags = 0xF7E0;
+// bridges read by their subtype): none is pressed yet. The editor assumes
+// a game of Sonic and Tails (Player_mode 0), as for "sonic 3k".
+constexpr uint32_t kSonic2SwitchFlags = 0xF7E0, kSonic2PlayerMode = 0xFF70;
 constexpr RamFacts kSonic2LevelStart = [] {
   RamFacts facts{};
   for (uint32_t k = 0; k < 8; ++k) facts[k] = {kSonic2SwitchFlags + 2 * k, 2, 0};
+  facts[8] = {kSonic2PlayerMode, 2, 0};  // Sonic and Tails
   return facts;
 }();
 constexpr RamFacts kKnuckles = [] {
