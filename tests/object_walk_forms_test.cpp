@@ -379,3 +379,22 @@ TEST(ObjectWalkFormsTest, APositionKeptOnTheStackOrInAFieldOfItsOwnIsStillThePos
     EXPECT_EQ(a.dy, 0) << c.form;
   }
 }
+
+TEST(ObjectWalkFormsTest, ACalledRoutineThatHandsItsTableToTheSharedSetUpIsFollowed) {
+  // init: lea its table into a1, then the set-up that reads the object's
+  // mappings, art tile and frame from a1.
+  const ObjectArt a = walkOf({0x6102,                  // bsr.s init
+                              0x4E75,                  // rts
+                              0x43FA, 0x0014,          // init: lea table(pc),a1
+                              0x6102,                  // bsr.s setUp
+                              0x4E75,                  // rts
+                              0x2159, 0x000C,          // setUp: move.l (a1)+,mappings(a0)
+                              0x3159, 0x000A,          // move.w (a1)+,art_tile(a0)
+                              0x1159, 0x0022,          // move.b (a1)+,mapping_frame(a0)
+                              0x4E75,                  // rts
+                              0x0000, 0x0010, 0x2300,  // table: mappings, art tile,
+                              0x0400});                // frame 4
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(a.artTile, 0x2300);
+  EXPECT_EQ(a.frame, 4);
+}

@@ -79,7 +79,9 @@
 // immediates, also after other moves of immediates into the object's
 // fields, and through a register that points at the object), when its
 // straight code (up to its first branch, jump, call or return) writes one
-// of those fields after computing it (a frame from the subtype), and when it is "sonic 2"'s sub-object set-up, known by its
+// of those fields after computing it (a frame from the subtype) or ends in
+// a call or jump to such a set-up (its attribute table put into a1 first
+// by lea), and when it is "sonic 2"'s sub-object set-up, known by its
 // instructions wherever it lies (its table of entries by subtype is read
 // with the same checks as before), and when it is a solid-object test that
 // gives up on an object off the screen ("sonic 3k"'s SolidObjectFull,
@@ -1158,22 +1160,75 @@ class Walk {
   // Whether a routine's straight code from `at` (up to its first branch,
   // jump, call or return) writes the mappings, art tile or frame field of
   // the object: a set-up that computes its values first (a frame from the
-  // subtype) is followed.
-  bool setsPictureInStraightCode(const Path& p, int64_t at) const {
-    constexpr int kMostInstructions = 16;
+  // subtype) is followed. So is one whose straight code ends in a call or
+  // jump to a set-up (lea of its attribute table into a1, then the shared
+  // set-up routine), looked into once more.
+  bool setsPictureInStraightCode(const Path& p, int64_t at, int depth = 0) const {
+    constexpr int kMostInstructions = 16, kMostLooks = 2;
+    A1 table = p.a1;  // a1 as the straight code sets it
     for (int k = 0; k < kMostInstructions; ++k) {
       uint32_t op = 0;
       int length = 0;
-      if (!word(at, op) || endsStraightCode(op) || !lengthOf(op, length)) return false;
+      if (!word(at, op)) return false;
+      if (endsStraightCode(op)) {
+        int64_t to = 0;
+        if (depth + 1 >= kMostLooks || !callTargetOf(at, op, to)) return false;
+        if (table.kind == p.a1.kind && table.at == p.a1.at)
+          return slottedSetUp(p, to) || leadingMovesSetUp(p, to) || setsPictureInStraightCode(p, to, depth + 1);
+        Path q = p;  // a1 at the table the straight code named
+        q.a1 = table;
+        return slottedSetUp(q, to) || leadingMovesSetUp(q, to) || setsPictureInStraightCode(q, to, depth + 1);
+      }
+      if (!lengthOf(op, length)) return false;
       int64_t field = 0;
       int size = 0;
       if (objectFieldWritten(p, at, op, field, size) &&
           ((field == l_.mappingsField && size == 4) || (field == l_.artField && size == 2) ||
            (field == l_.frameField && size == 1)))
         return true;
+      if ((op & 0xFFC0) == 0x43C0) table = tableOf(at, op);  // lea <ea>,a1
       at += length;
     }
     return false;
+  }
+
+  // Where bsr, bra, jsr or jmp (absolute, pc-relative) at `at` goes, past
+  // stubs that only jump on; false for the others.
+  bool callTargetOf(int64_t at, uint32_t op, int64_t& to) const {
+    uint32_t w = 0;
+    if ((op & 0xFE00) == 0x6000) {  // bra, bsr
+      if ((op & 0xFF) == 0xFF) return false;
+      if ((op & 0xFF) == 0) {
+        if (!word(at + 2, w)) return false;
+        to = at + 2 + int16_t(w);
+      } else {
+        to = at + 2 + int8_t(op & 0xFF);
+      }
+    } else if ((op & 0xFFBF) == 0x4EB9) {  // jsr, jmp (abs).l
+      if (!read(at + 2, 4, w)) return false;
+      to = w & 0xFFFFFF;
+    } else if ((op & 0xFFBF) == 0x4EB8) {  // (abs).w
+      if (!word(at + 2, w)) return false;
+      to = int64_t(int16_t(w)) & 0xFFFFFF;
+    } else if ((op & 0xFFBF) == 0x4EBA) {  // d16(pc)
+      if (!word(at + 2, w)) return false;
+      to = at + 2 + int16_t(w);
+    } else {
+      return false;
+    }
+    to = pastStubs(to);
+    return holds(to, 2);
+  }
+
+  // Where lea <ea>,a1 at `at` points, as a table of the image (not known
+  // for other addresses).
+  A1 tableOf(int64_t at, uint32_t op) const {
+    const int mode = (op >> 3) & 7, reg = op & 7;
+    uint32_t w = 0;
+    if (mode == 7 && reg == 2 && word(at + 2, w)) return {A1::image, at + 2 + int16_t(w)};
+    if (mode == 7 && reg == 1 && read(at + 2, 4, w) && holds(w & 0xFFFFFF, 1)) return {A1::image, w & 0xFFFFFF};
+    if (mode == 7 && reg == 0 && word(at + 2, w) && int16_t(w) >= 0) return {A1::image, int64_t(w)};
+    return {};
   }
 
   // rts, bra, bsr, Bcc, dbcc, jmp, jsr: where straight code ends.
