@@ -291,3 +291,23 @@ TEST_F(Sonic2ZonePictureTest, ABuzzerIsDrawnOverItsExhaustFlame) {
   EXPECT_EQ(sprites[0].flip, 1u);
   EXPECT_EQ(sprites[1].frame, body);
 }
+
+TEST_F(Sonic2ZonePictureTest, AnAquisIsDrawnUnderItsWing) {
+  // The wing (frame 2, the first of its animation's script) 10 pixels
+  // across and 6 up, mirrored where the entry is flipped across, in front
+  // (priority 3, the Aquis 4).
+  for (const unsigned flips : {0u, 1u}) {
+    SCOPED_TRACE(flips);
+    const LevelObject aquis{100, 100 | int32_t(flips << 13), 0x50, 0, 0, 0};
+    const SpriteFrame* body = objectFrameOf(aquis.id, aquis.subtype, flips);
+    ASSERT_NE(body, nullptr);
+    std::vector<PlacedSprite> sprites;
+    ASSERT_TRUE(childSpritesOf(aquis, *body, sprites));
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].frame, body);
+    EXPECT_EQ(sprites[1].frame->number, 2);
+    EXPECT_EQ(sprites[1].x, flips ? 90 : 110);
+    EXPECT_EQ(sprites[1].y, 94);
+    EXPECT_EQ(sprites[1].flip, flips);
+  }
+}

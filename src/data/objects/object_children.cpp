@@ -289,41 +289,55 @@ bool sonic2Turtloid(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
-// Emerald hill's Buzzer (0x4B), a badnik made of sub-objects: its first
-// routine makes its exhaust flame, a child of its own id on the flame's
-// routine (move.b #4,routine(a1)) with its own mappings (move.l
-// #imm,mappings(a1)), the art tile its code gives it, the animation it
-// names (move.b #imm,anim(a1)), and the parent's flips; from the level's
-// next frame, while the Buzzer roams, the flame follows it on the first
-// frame of that animation's script (the animation table the Buzzer's code
-// names with lea (abs).l,a1), behind it (the flame's priority 4, the
-// Buzzer's 3).
-constexpr int kSonic2BuzzerId = 0x4B;
-bool sonic2Buzzer(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+// A part of a "sonic 2" badnik that its first routine makes as a child of
+// its own id on a routine of the part's own (move.b #routine,routine(a1)),
+// with its own mappings (move.l #imm,mappings(a1), the badnik's), the art
+// tile, animation and priority its code gives it (move.w #imm,art_tile(a1),
+// move.b #imm to anim(a1) and priority(a1)), at the badnik's place moved by
+// the immediates its code adds (addi.w #imm to x_pos(a1) and y_pos(a1)),
+// mirrored where the entry is flipped across, and the badnik's flips: it
+// is drawn on the first frame of that animation's script in the table the
+// badnik's code names (lea (abs).l,a1), in front of the badnik or behind
+// it as the two priorities its code gives say (a lower number in front).
+bool sonic2Part(const LevelObject& e, const SpriteFrame& shown, Chain& c, int routine) {
   constexpr size_t kFirstBytes = 0x200;
-  constexpr uint32_t kAnimField = 0x1C, kRoutineField = 0x24, kFlameRoutine = 4;
+  constexpr uint32_t kX = 0x08, kY = 0x0C, kPriority = 0x18, kAnimField = 0x1C, kRoutineField = 0x24;
   const LevelObjectArt* art = objectArtOf(e.id);
   const std::span<const uint8_t> rom = slotBytes(romSlot);
   const int32_t anim = sonic2ChildByte(e.id, kAnimField), artTile = sonic2ChildArtTile(e.id);
-  if (!art || art->art.code == 0 || anim < 0 || artTile < 0 || sonic2ChildByte(e.id, kRoutineField) != kFlameRoutine)
+  const int32_t priority = sonic2ChildByte(e.id, kPriority);
+  if (!art || art->art.code == 0 || anim < 0 || artTile < 0 || sonic2ChildByte(e.id, kRoutineField) != routine)
     return false;
   const auto word = [&rom](size_t at) { return at + 1 < rom.size() ? uint32_t(rom[at] << 8 | rom[at + 1]) : 0u; };
   uint32_t table = 0;
+  int32_t ownPriority = -1, dx = 0, dy = 0;
   bool ownMappings = false;
   for (size_t at = art->art.code; at < size_t(art->art.code) + kFirstBytes && at + 7 < rom.size(); at += 2) {
-    if (word(at) == 0x237C && word(at + 6) == 0x0004)  // move.l #imm,mappings(a1)
+    const uint32_t op = word(at);
+    if (op == 0x237C && word(at + 6) == 0x0004)  // move.l #imm,mappings(a1)
       ownMappings = ((word(at + 2) << 16 | word(at + 4)) & 0xFFFFFF) == shown.mappings;
-    if (word(at) == 0x43F9 && table == 0) table = (word(at + 2) << 16 | word(at + 4)) & 0xFFFFFF;  // lea (abs).l,a1
+    if (op == 0x43F9 && table == 0) table = (word(at + 2) << 16 | word(at + 4)) & 0xFFFFFF;  // lea (abs).l,a1
+    if (op == 0x117C && word(at + 4) == kPriority && ownPriority < 0) ownPriority = int32_t(word(at + 2) & 0xFF);
+    if (op == 0x0669 && (word(at + 4) == kX || word(at + 4) == kY))  // addi.w #imm,pos(a1)
+      (word(at + 4) == kX ? dx : dy) += int16_t(word(at + 2));
   }
   if (!ownMappings || table == 0 || table + 2 * size_t(anim) + 1 >= rom.size()) return false;
   const size_t script = table + size_t(int16_t(word(table + 2 * size_t(anim))));
   if (script + 1 >= rom.size() || (rom[script + 1] & 0x80)) return false;
   const unsigned flips = entryFlipOf(e.y);
   const int32_t x = e.x + shown.dx, y = (e.y & 0xFFF) + shown.dy;
-  c.add(objectFrameBeside(shown, rom[script + 1], uint16_t(artTile)), x, y, flips);
+  const SpriteFrame* part = objectFrameBeside(shown, rom[script + 1], uint16_t(artTile));
+  const bool inFront = priority >= 0 && ownPriority >= 0 && priority < ownPriority;
+  if (!inFront) c.add(part, x + ((flips & 1) ? -dx : dx), y + dy, flips);
   c.add(&shown, x, y, drawnFlipOf(shown, flips));
+  if (inFront) c.add(part, x + ((flips & 1) ? -dx : dx), y + dy, flips);
   return true;
 }
+
+// Emerald hill's Buzzer (0x4B) over its exhaust flame (its routine 4),
+// which follows it from the level's next frame, while it roams; oil ocean's
+// Aquis (0x50) under its wing (its routine 4), 10 pixels across and 6 up.
+constexpr int kSonic2BuzzerId = 0x4B, kSonic2AquisId = 0x50, kPartRoutine = 4;
 
 // Metropolis' block with a spike that comes out of each side in turn
 // (0x68): its child is the spike, in its own art (an immediate of the
@@ -372,7 +386,8 @@ bool sonic2Children(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
     case kSonic2SpikeBlockId: sonic2SpikeBlock(e, shown, c); return true;
     case kSonic2SolId: return sonic2Sol(e, shown, c);
     case kSonic2TurtloidId: return sonic2Turtloid(e, shown, c);
-    case kSonic2BuzzerId: return sonic2Buzzer(e, shown, c);
+    case kSonic2BuzzerId:
+    case kSonic2AquisId: return sonic2Part(e, shown, c, kPartRoutine);
     default: return false;
   }
 }
