@@ -11,7 +11,7 @@
 #include "editors/object_names.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code_sonic3k.h"
-#include "fixtures/object_code_sonic3k_solid.h"
+#include "fixtures/object_code_sonic3k_lava_reef.h"
 
 using namespace fixtures;
 
@@ -62,9 +62,13 @@ TEST(Sonic3kLaterZonesTest, ANewObjectsFieldsAreZeroSoASwingingSpikeBallStartsBe
     ASSERT_TRUE(a.found);
     EXPECT_EQ(a.artTile, art);
   }
-  // Not knowing the object's other fields, the swinging ones' ways part.
+  // Not knowing the object's other fields, the swinging ones' ways part on
+  // its angle, in front and behind: the ball is drawn all the same, with
+  // the priority of one of them.
   l.freshFieldsZero = false;
-  EXPECT_FALSE(findObjectArt(r.bytes, l, kSpikeBall, 1).found);
+  const ObjectArt unknown = findObjectArt(r.bytes, l, kSpikeBall, 1);
+  ASSERT_TRUE(unknown.found);
+  EXPECT_EQ(unknown.artTile & 0x7FFF, 0x2300);
 }
 
 TEST(Sonic3kLaterZonesTest, AButtonBesideASolidTestShowsUnpressedAsNoPlayerTouchesANewObject) {
@@ -91,5 +95,27 @@ TEST(Sonic3kLaterZonesTest, AButtonBesideASolidTestShowsUnpressedAsNoPlayerTouch
       EXPECT_EQ(a.artTile, Sonic3kSolidObjects::kButtonArt[act]);
       EXPECT_EQ(int(a.frame), 0);
     }
+  }
+}
+
+TEST(Sonic3kLaterZonesTest, AnOrbitingSpikeBallInFrontOrBehindByItsPhaseIsDrawnAsItself) {
+  // Its ways agree on all but the art tile's priority, which its place on
+  // its orbit (the level's frame counter) decides: the ball is drawn.
+  Sonic3kRom r = buildSonic3kRom();
+  constexpr uint32_t kAt = 0x1CA000, kSonicKnucklesTable = 0x952A2;
+  constexpr int kBall = 0x2B, kLavaReef = 9;
+  ASSERT_TRUE(std::all_of(r.bytes.begin() + kAt, r.bytes.begin() + kAt + 0x100, [](uint8_t b) { return b == 0; }));
+  ASSERT_LT(placeSonic3kOrbitingSpikeBall(r.bytes, kAt, r.objectCode.mappings, kSonicKnucklesTable, kBall), kAt + 0x100);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, kLavaReef, l));
+  l.act = 1;
+  for (const auto& [subtype, frame] : {std::pair{0x00, 0}, std::pair{0x40, 0}, std::pair{0x01, 1}, std::pair{0xC1, 1}}) {
+    SCOPED_TRACE(subtype);
+    // It keeps its place to orbit round: walked at the entry's.
+    const ObjectArt a = findObjectArt(r.bytes, l, kBall, subtype, 0, 0x0400, 0x0200);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.mappings, r.objectCode.mappings);
+    EXPECT_EQ(a.artTile & 0x7FFF, kOrbitingSpikeBallArt);
+    EXPECT_EQ(int(a.frame), frame);
   }
 }

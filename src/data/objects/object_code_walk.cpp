@@ -63,7 +63,9 @@
 // number of paths and steps; the values of every path that set them must
 // agree, or the object has no picture (the game would draw one of two
 // pictures, and which is not known); where they agree on all but the frame,
-// the frame most of them end with is drawn. Paths that end on a frame of
+// the frame most of them end with is drawn, and where they agree on all but
+// the art tile's priority bit (an object that passes in front of the level
+// and behind it in turn), the priority most of them end with. Paths that end on a frame of
 // no pieces (an object hidden until the player comes near) give way to
 // those that draw something, where there are any.
 //
@@ -160,6 +162,7 @@ constexpr uint32_t kZoneByte = 0xFE10, kActByte = 0xFE11;
 // The bytes of an object's status table the walk follows beyond its noted
 // fields (every game's table is shorter).
 constexpr int kObjectBytes = 0x50;
+constexpr uint16_t kPriorityBit = 0x8000;  // art tile: the sprite in front of the level's high plane
 constexpr uint32_t kOnScreenBit = 0x80;  // render flags: the sprite routine drew the object
 
 constexpr uint32_t maskOf(int size) { return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
@@ -443,13 +446,13 @@ class Walk {
     ObjectArt a;
     a.code = code;
     a.bySubtype = needsSubtype_;
-    a.byFlips = flipTested_ && (conflict_ || framesDiffer() || placesDiffer());
-    a.byPlace = placeRead_ && x_ < 0 && !needsSubtype_ && conflict_;
-    if (needsSubtype_ || outcomes_.empty() || conflict_) return a;
+    a.byFlips = flipTested_ && (conflict_ || prioritiesDiffer_ || framesDiffer() || placesDiffer());
+    a.byPlace = placeRead_ && x_ < 0 && !needsSubtype_ && (conflict_ || prioritiesDiffer_);
+    if (needsSubtype_ || outcomes_.empty() || conflict_ || a.byPlace) return a;
     const Outcome& o = mostCommonFrame();
     a.found = true;
     a.mappings = o.mappings;
-    a.artTile = o.art;
+    a.artTile = uint16_t((o.art & ~kPriorityBit) | mostCommonPriority(o));
     a.frame = uint8_t(o.frame.bits);
     a.frameFromSubtype = o.frame.subtype;
     a.staticMappings = o.staticMappings;
@@ -1594,8 +1597,10 @@ class Walk {
     o.dplc = p.dplc;
     if (!outcomes_.empty()) {
       const Outcome& first = outcomes_.front();
-      if (first.mappings != o.mappings || first.art != o.art || first.staticMappings != o.staticMappings)
+      if (first.mappings != o.mappings || ((first.art ^ o.art) & ~kPriorityBit) || first.staticMappings != o.staticMappings)
         conflict_ = true;
+      else if (first.art != o.art)
+        prioritiesDiffer_ = true;
     }
     outcomes_.push_back(o);
   }
@@ -1620,6 +1625,18 @@ class Walk {
   // object's own way forks on.
   // Ways that ran the object's animation show its frame from then on, and
   // come before the others.
+  // The art tile's priority bit most of the ways that end on `drawn`'s
+  // frame leave (the first of them where as many leave it clear).
+  uint16_t mostCommonPriority(const Outcome& drawn) const {
+    int front = 0, behind = 0;
+    for (const Outcome& o : outcomes_) {
+      if (o.frame.subtype != drawn.frame.subtype || o.frame.bits != drawn.frame.bits) continue;
+      (o.art & kPriorityBit ? front : behind) += 1;
+    }
+    if (front == behind) return uint16_t(drawn.art & kPriorityBit);
+    return front > behind ? kPriorityBit : 0;
+  }
+
   const Outcome& mostCommonFrame() const {
     const bool anyAnimated =
         std::any_of(outcomes_.begin(), outcomes_.end(), [](const Outcome& o) { return o.animated; });
@@ -2535,6 +2552,7 @@ class Walk {
   int becomes_ = -1;  // the subtype the object gives itself (-1: none, -2: not one)
   mutable bool needsSubtype_ = false;
   bool conflict_ = false;
+  bool prioritiesDiffer_ = false;  // ways that agree but for the art tile's priority bit
   int steps_ = 0, paths_ = 0;
   std::vector<Path> pending_;
   std::vector<Outcome> outcomes_;
