@@ -129,6 +129,8 @@ bool readFrame(std::span<const uint8_t> rom, const ObjectArt& art, int frame, Ma
   out.children = art.children;
   out.childCount = art.childCount;
   out.priority = art.priority;
+  out.subSprites = art.subSprites;
+  out.subSpriteCount = art.subSpriteCount;
   return true;
 }
 
@@ -363,6 +365,8 @@ bool objectCodeLayoutFor(uint32_t gameType, uint32_t zone, ObjectCodeLayout& l) 
       l.freshFieldsZero = true;
       l.entryFields = {{{0x00, 4}, {0x10, 2}, {0x14, 2}, {kSonic3RespawnField, 2}}};
       l.objectSize = 0x4A;
+      l.subSpriteCountField = 0x16;  // mainspr_childsprites
+      l.subSpritesField = 0x18;      // sub2_x_pos
       return true;
     }
     default:

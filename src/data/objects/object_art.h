@@ -92,6 +92,11 @@ struct ObjectCodeLayout {
   // object loader sets to the entry's: what the code adds to them, or
   // writes there computed from them, is where the game draws the object.
   int xField = -1, yField = -1;
+  // The multi-sprite form's fields (render flags bit 6; -1: the game has
+  // none the walk follows): the word that counts the object's own
+  // sprites beside its frame, and the first of them, each 6 bytes: its x
+  // and y words, a byte the sprite routine skips, and its frame.
+  int subSpriteCountField = -1, subSpritesField = -1;
 };
 
 // "sonic 1" (both releases), "sonic 2", "sonic 3k" (whose loader takes one of two
@@ -113,6 +118,15 @@ struct ObjectChild {
   uint8_t id = 0, subtype = 0;
 };
 constexpr int kMostObjectChildren = 4;
+
+// A sprite an object draws of its own beside its frame ("sonic 3" and
+// "sonic 3k"'s multi-sprite form, render flags bit 6): its frame of the
+// object's mappings and where it stands from the entry's place.
+struct ObjectSubSprite {
+  int16_t dx = 0, dy = 0;
+  uint8_t frame = 0;
+};
+constexpr int kMostSubSprites = 8;  // as many as the object's slot holds
 
 // What the walk of one object's code found.
 struct ObjectArt {
@@ -145,6 +159,11 @@ struct ObjectArt {
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
   int16_t priority = -1;  // the priority byte the code leaves (-1: not known)
+  // The sprites the object draws of its own beside its frame (the first in
+  // front), where the code leaves their count, places and frames known;
+  // such an object's frame 0 is not drawn.
+  std::array<ObjectSubSprite, kMostSubSprites> subSprites{};
+  uint8_t subSpriteCount = 0;
 };
 
 // Follows the code of object `id` (an id as the pointer table counts them),
@@ -198,6 +217,9 @@ struct SpriteFrame {
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
   int16_t priority = -1;
+  // The sprites of its own it draws beside this frame (ObjectArt's).
+  std::array<ObjectSubSprite, kMostSubSprites> subSprites{};
+  uint8_t subSpriteCount = 0;
 };
 
 // One id's picture in the open level.

@@ -619,12 +619,30 @@ bool madeChildren(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
   return true;
 }
 
+// ---- sprites an object draws of its own ----
+
+// An object in the multi-sprite form draws its frame (unless that is frame
+// 0, which the sprite routine skips) at its place, then each sprite of its
+// own at the place and in the frame its code leaves, all in its art tile
+// and its flips: the console takes them in that order, the first in front.
+bool ownSubSprites(const LevelObject& e, const SpriteFrame& shown, Chain& c) {
+  if (shown.subSpriteCount == 0) return false;
+  const unsigned flip = drawnFlipOf(shown, entryFlipOf(e.y));
+  const int32_t x = e.x, y = e.y & 0xFFF;
+  for (int k = std::min<int>(shown.subSpriteCount, kMostSubSprites) - 1; k >= 0; --k) {
+    const ObjectSubSprite& s = shown.subSprites[size_t(k)];
+    c.add(objectFrameBeside(shown, s.frame), x + s.dx, y + s.dy, flip);
+  }
+  if (shown.number != 0) c.add(&shown, x + shown.dx, y + shown.dy, flip);
+  return true;
+}
+
 }  // namespace
 
 bool childSpritesOf(const LevelObject& e, const SpriteFrame& shown, std::vector<PlacedSprite>& out) {
   Chain c{out};
   if (GameType == kGameSonic2) return sonic2Children(e, shown, c) || madeChildren(e, shown, c);
   if (GameType == kGameSonic1Usa || GameType == kGameSonic1Jap) return sonic1Children(e, shown, c);
-  if (GameType == kGameSonic3k || GameType == kGameSonic3) return sonic3kChildren(e, shown, c);
+  if (GameType == kGameSonic3k || GameType == kGameSonic3) return sonic3kChildren(e, shown, c) || ownSubSprites(e, shown, c);
   return false;
 }

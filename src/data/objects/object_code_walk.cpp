@@ -320,6 +320,9 @@ constexpr int kStackBytes = 256;
 struct Noted {
   bool set = false;
   Value v;
+  // A field of one byte written whole as a byte of a position word (a
+  // sprite's place the multi-sprite form keeps over it): that word's axis.
+  uint8_t byteAxis = 0;
 };
 
 // A call of "sonic 3k"'s routine that loads an object's tiles frame by
@@ -377,6 +380,8 @@ struct Outcome {
   std::array<ObjectChild, kMostObjectChildren> children{};
   uint8_t childCount = 0;
   int priority = -1;
+  std::array<ObjectSubSprite, kMostSubSprites> subSprites{};
+  uint8_t subSpriteCount = 0;
 };
 
 // One operand: a register, a field of the object, a place in the image, or
@@ -459,6 +464,8 @@ class Walk {
     a.children = o.children;
     a.childCount = o.childCount;
     a.priority = int16_t(o.priority);
+    a.subSprites = o.subSprites;
+    a.subSpriteCount = o.subSpriteCount;
     const Dplc d = agreedDplc();
     a.dplcArt = d.art;
     a.dplcTable = d.table;
@@ -597,7 +604,7 @@ class Walk {
       if (!n.set) return {};
       const int shift = 8 * int(f.at + f.size - 1 - at);
       if (n.v.subtype) return shift == 0 ? Cell{0, 0, Cell::kSubtype} : Cell{};
-      return {uint8_t(n.v.bits >> shift), uint8_t(n.v.known >> shift), 0};
+      return {uint8_t(n.v.bits >> shift), uint8_t(n.v.known >> shift), 0, f.size == 1 ? n.byteAxis : uint8_t(0)};
     }
     return at >= 0 && at < kObjectBytes ? p.object[size_t(at)] : Cell{};
   }
@@ -661,10 +668,12 @@ class Walk {
         n.v = {(v.bits >> shift) & m, (v.known >> shift) & m, v.subtype && shift == 0 && f.size == 1};
         if (v.subtype && !n.v.subtype) n.v.known = 0;
         if (shift == 0 && size == 2 && f.size == 2) n.v.axis = v.axis;  // a position written whole
+        n.byteAxis = f.size == 1 && size == 2 ? v.axis : 0;
         continue;
       }
       Value merged = n.set ? n.v : Value{};
       merged.axis = 0;
+      n.byteAxis = 0;
       for (int64_t b = std::max(field, int64_t(f.at)); b < std::min(field + size, int64_t(f.at + f.size)); ++b) {
         const int from = 8 * int(field + size - 1 - b), to = 8 * int(f.at + f.size - 1 - b);
         const uint32_t known = v.subtype ? 0 : (v.known >> from) & 0xFF;
@@ -1595,6 +1604,7 @@ class Walk {
     for (int k = 0; k < p.childCount; ++k)
       if (!p.childTouched[size_t(k)]) o.children[o.childCount++] = p.children[size_t(k)];
     o.dplc = p.dplc;
+    readSubSprites(p, o);
     if (!outcomes_.empty()) {
       const Outcome& first = outcomes_.front();
       if (first.mappings != o.mappings || ((first.art ^ o.art) & ~kPriorityBit) || first.staticMappings != o.staticMappings)
@@ -1603,6 +1613,57 @@ class Walk {
         prioritiesDiffer_ = true;
     }
     outcomes_.push_back(o);
+  }
+
+  // A word of the object the path leaves: known (`axis` 0), or the entry's
+  // position on `axis` moved by `v`. False for anything else.
+  bool wordLeft(const Path& p, int64_t at, uint32_t& v, uint8_t& axis) const {
+    const Cell high = objectByte(p, at), low = objectByte(p, at + 1);
+    if (((high.tag | low.tag) & Cell::kSubtype) != 0) return false;
+    v = uint32_t(high.bits) << 8 | low.bits;
+    axis = high.axis == low.axis ? high.axis : 0;
+    return axis != 0 || (high.known == 0xFF && low.known == 0xFF);
+  }
+
+  // The sprites of its own the path leaves the object drawing beside its
+  // frame (render flags bit 6 set, in the level's coordinates: bit 2): the
+  // count word and each sprite's place and frame, where all are known and
+  // each place follows the entry's (or, walked at a known place, is
+  // known). None where any is not.
+  void readSubSprites(const Path& p, Outcome& o) const {
+    constexpr uint32_t kMultiSprite = 0x40, kLevelCoordinates = 0x04;
+    constexpr int kSubSpriteBytes = 6, kFrameByte = 5;
+    if (l_.subSpriteCountField < 0 || l_.subSpritesField < 0) return;
+    const Value& render = p.render.v;
+    if (render.subtype || !(render.known & render.bits & kMultiSprite) ||
+        ((render.known & kLevelCoordinates) && !(render.bits & kLevelCoordinates)))
+      return;
+    uint32_t count = 0;
+    uint8_t axis = 0;
+    if (!wordLeft(p, l_.subSpriteCountField, count, axis) || axis != 0 || count == 0 || count > kMostSubSprites)
+      return;
+    std::array<ObjectSubSprite, kMostSubSprites> subs{};
+    for (uint32_t k = 0; k < count; ++k) {
+      const int64_t at = l_.subSpritesField + int64_t(k) * kSubSpriteBytes;
+      int32_t place[2] = {};
+      for (int i = 0; i < 2; ++i) {
+        uint32_t v = 0;
+        uint8_t a = 0;
+        if (!wordLeft(p, at + 2 * i, v, a)) return;
+        const int32_t entry = i == 0 ? x_ : y_;
+        if (a == i + 1)
+          place[i] = int16_t(v);
+        else if (a == 0 && entry >= 0)
+          place[i] = int16_t(v - uint32_t(entry));
+        else
+          return;
+      }
+      const Cell frame = objectByte(p, at + kFrameByte);
+      if (frame.known != 0xFF || (frame.tag & Cell::kSubtype)) return;
+      subs[k] = {int16_t(place[0]), int16_t(place[1]), frame.bits};
+    }
+    o.subSprites = subs;
+    o.subSpriteCount = uint8_t(count);
   }
 
   // A path that set no picture but wrote another subtype of its own into

@@ -1,0 +1,207 @@
+// Objects that draw sprites of their own beside their frame (the
+// multi-sprite form of "sonic 3" and "sonic 3k", render flags bit 6): the
+// count, places and frames their code leaves in their own fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "data/level/level_objects.h"
+#include "data/level/level_values.h"
+#include "data/objects/object_art.h"
+#include "data/objects/object_children.h"
+#include "data/setup/level_setup.h"
+#include "data/slots/shared_state.h"
+#include "data/slots/slots.h"
+#include "fixtures/game_files.h"
+#include "fixtures/object_code.h"
+#include "fixtures/object_code_sonic3k_triggers.h"
+#include "fixtures/object_walk_forms.h"
+#include "gfx/frame_buffer.h"
+#include "render/map_view.h"
+#include "render/object_sprite_draw.h"
+#include "support/program_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+// "sonic 3k"'s fields: render_flags 4, x_pos 0x10, y_pos 0x14,
+// mainspr_childsprites 0x16, sub2_x_pos 0x18 (6 bytes a sprite).
+ObjectArt sonic3kWalkOf(const std::vector<uint16_t>& code, int32_t x = -1, int32_t y = -1) {
+  Bytes rom(0x200, 0);
+  put32(rom, 0x10 + 4, 0x40);  // id 1's code at 0x40
+  placeSonic3kObjectRunning(rom, 0x40, 0x10, code);
+  ObjectCodeLayout l;
+  EXPECT_TRUE(objectCodeLayoutFor(kGameSonic3k, 1, l));
+  l.table = 0x10;
+  l.act = 0;
+  return findObjectArt(rom, l, 1, 0, 0, x, y);
+}
+
+// bset #6,render_flags(a0); ori.b #4,render_flags(a0) (the level's
+// coordinates); move.w #count,mainspr_childsprites(a0); lea
+// sub2_x_pos(a0),a2; then the sprites' words through (a2)+.
+std::vector<uint16_t> multiSprite(uint16_t count, std::initializer_list<uint16_t> sprites) {
+  std::vector<uint16_t> code = {0x08E8, 0x0006, 0x0004, 0x0028, 0x0004, 0x0004, 0x317C, count, 0x0016, 0x45E8, 0x0018};
+  code.insert(code.end(), sprites);
+  return code;
+}
+
+// Two sprites: at (x, y - 16) frame 6, and at (x + 32, y) frame 1.
+constexpr std::initializer_list<uint16_t> kTwoSprites = {
+    0x34E8, 0x0010,                  // move.w x_pos(a0),(a2)+
+    0x3028, 0x0014, 0x0440, 0x0010,  // move.w y_pos(a0),d0; subi.w #$10,d0
+    0x34C0, 0x34FC, 0x0006,          // move.w d0,(a2)+; move.w #6,(a2)+
+    0x3028, 0x0010, 0x0640, 0x0020,  // move.w x_pos(a0),d0; addi.w #$20,d0
+    0x34C0, 0x34E8, 0x0014,          // move.w d0,(a2)+; move.w y_pos(a0),(a2)+
+    0x34FC, 0x0001};                 // move.w #1,(a2)+
+
+}  // namespace
+
+TEST(ObjectSubSpriteTest, TheWalkReadsTheSpritesTheCodeLeavesBesideTheFrame) {
+  for (const bool placeKnown : {false, true}) {
+    SCOPED_TRACE(placeKnown);
+    const ObjectArt a = placeKnown ? sonic3kWalkOf(multiSprite(2, kTwoSprites), 0x180, 0x2A0)
+                                   : sonic3kWalkOf(multiSprite(2, kTwoSprites));
+    ASSERT_TRUE(a.found);
+    ASSERT_EQ(a.subSpriteCount, 2);
+    EXPECT_EQ(a.subSprites[0].dx, 0);
+    EXPECT_EQ(a.subSprites[0].dy, -16);
+    EXPECT_EQ(a.subSprites[0].frame, 6);
+    EXPECT_EQ(a.subSprites[1].dx, 32);
+    EXPECT_EQ(a.subSprites[1].dy, 0);
+    EXPECT_EQ(a.subSprites[1].frame, 1);
+  }
+}
+
+TEST(ObjectSubSpriteTest, SpritesWhoseCountPlaceOrFlagIsNotKnownAreNotDrawn) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> code;
+  };
+  std::vector<uint16_t> noFlag = multiSprite(2, kTwoSprites);
+  noFlag.erase(noFlag.begin(), noFlag.begin() + 3);
+  std::vector<uint16_t> screenPlaced = multiSprite(2, kTwoSprites);
+  screenPlaced.erase(screenPlaced.begin() + 3, screenPlaced.begin() + 6);
+  const std::vector<Case> cases = {
+      {"the flag never set", noFlag},
+      {"placed on the screen, not in the level", screenPlaced},
+      {"no sprites counted", multiSprite(0, kTwoSprites)},
+      // The third sprite's words are still the fresh object's 0: the
+      // level's corner, not a place beside the object's.
+      {"a sprite the code never placed", multiSprite(3, kTwoSprites)},
+      {"a count the slot cannot hold", multiSprite(9, kTwoSprites)},
+      {"a place from a register not known",
+       multiSprite(1, {0x34C1, 0x34E8, 0x0014, 0x34FC, 0x0001})},  // move.w d1,(a2)+ ...
+      {"the count in a register not known",
+       {0x08E8, 0x0006, 0x0004, 0x0028, 0x0004, 0x0004, 0x3141, 0x0016, 0x3168, 0x0010, 0x0018, 0x3168, 0x0014, 0x001A}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ObjectArt a = sonic3kWalkOf(c.code);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.subSpriteCount, 0);
+  }
+}
+
+namespace {
+
+// Fixture frames as drawn for an object at (x, y) in art tile 0x2200: the
+// colour-1 pixel of frame 0's 2 x 2 piece at (-8, -8) and of frame 2's
+// 1 x 4 piece, flipped both ways, at (3, 15); frames beyond the fixture's
+// three repeat them.
+struct Corner {
+  int x, y;
+};
+Corner cornerOf(int frame, int x, int y) { return frame % 3 == 0 ? Corner{x - 8, y - 8} : Corner{x + 3, y + 15}; }
+constexpr int kLineOneColour = 17;
+
+class ObjectSubSpritePictureTest : public ProgramTest {
+ protected:
+  void open(const Bytes& rom, int zone) {
+    createFileSlots();
+    romSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(romSlot, rom));
+    stateSlot = allocateSlot();
+    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr,
+                                                   sonic3k_.layoutWidth, sonic3k_.layoutHeight)));
+    GameType = kGameSonic3k;
+    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
+    createFrameBuffer();
+    EditorMode = kModeObjectEditor;
+    ScrollPosition = {0, 0};
+    objectCount = ringCount = 0;
+  }
+  void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
+    levelObjects[0] = {x, y, id, subtype, 0, 0};
+    objectCount = 1;
+    clearFrame(0);
+    DrawObjectSprites(0);
+  }
+  static int pixelAt(const Corner& c) { return FrameBuffer[kScreenWidth * c.y + c.x]; }
+  Sonic3kRom sonic3k_ = buildSonic3kRom();
+};
+
+constexpr int kMarbleGarden = 2;
+constexpr uint32_t kMultiSpriteAt = 0x1CF000;  // space the lock-on fixture leaves free
+
+bool spaceFree(const Bytes& rom, uint32_t at, uint32_t length) {
+  return std::all_of(rom.begin() + at, rom.begin() + at + length, [](uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+// Marble garden's head trigger stands on its frame 2 over its base, frame
+// 6, a sprite of its own at its own place.
+TEST_F(ObjectSubSpritePictureTest, MarbleGardensHeadTriggerStandsOverItsBase) {
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kMultiSpriteAt, 0x100));
+  EXPECT_LT(placeSonic3kTriggerObjects(rom, kMultiSpriteAt, sonic3k_.objectCode.mappings, sonic3k_.objectCode.table).end,
+            kMultiSpriteAt + 0x100);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, kMarbleGarden, l));
+  l.act = 0;
+  const ObjectArt a = findObjectArt(rom, l, Sonic3kTriggerObjects::kHeadTrigger, 0x03);
+  ASSERT_TRUE(a.found);
+  EXPECT_EQ(a.frame, Sonic3kTriggerObjects::kHeadTriggerFrame);
+  ASSERT_EQ(a.subSpriteCount, 1);
+  EXPECT_EQ(a.subSprites[0].dx, 0);
+  EXPECT_EQ(a.subSprites[0].dy, 0);
+  EXPECT_EQ(a.subSprites[0].frame, 6);
+  // Drawn back to front: the base, then the trigger over it, both at the
+  // entry's place.
+  open(rom, kMarbleGarden);
+  const LevelObject e{120, 90, Sonic3kTriggerObjects::kHeadTrigger, 0x03, 0, 0};
+  const SpriteFrame* shown = objectFrameOf(e.id, e.subtype, 0);
+  ASSERT_NE(shown, nullptr);
+  std::vector<PlacedSprite> sprites;
+  ASSERT_TRUE(childSpritesOf(e, *shown, sprites));
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].frame->number, 6);
+  EXPECT_EQ(sprites[1].frame, shown);
+  for (const PlacedSprite& s : sprites) {
+    EXPECT_EQ(s.x, e.x);
+    EXPECT_EQ(s.y, e.y);
+  }
+}
+
+// An object in the form whose own frame is 0 draws only the sprites beside
+// it: the sprite routine skips frame 0.
+TEST_F(ObjectSubSpritePictureTest, FrameZeroIsNotDrawnBesideTheSprites) {
+  constexpr int kId = 0x71;  // an id the game draws
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kMultiSpriteAt, 0x100));
+  // One sprite 40 right of the object, frame 2.
+  const uint32_t end = placeSonic3kObjectRunning(
+      rom, kMultiSpriteAt, sonic3k_.objectCode.mappings,
+      {0x08E8, 0x0006, 0x0004, 0x0028, 0x0004, 0x0004, 0x317C, 0x0001, 0x0016, 0x3028, 0x0010, 0x0640, 0x0028, 0x3140, 0x0018, 0x3168,
+       0x0014, 0x001A, 0x117C, 0x0002, 0x001D});
+  EXPECT_LT(end, kMultiSpriteAt + 0x100);
+  put32(rom, sonic3k_.objectCode.table + 4 * kId, kMultiSpriteAt);
+  open(rom, kMarbleGarden);
+  const int x = 100, y = 100;
+  show(x, y, kId);
+  EXPECT_EQ(pixelAt(cornerOf(2, x + 40, y)), kLineOneColour);
+  EXPECT_NE(pixelAt(cornerOf(0, x, y)), kLineOneColour);
+}
