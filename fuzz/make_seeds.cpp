@@ -16,6 +16,7 @@
 #include "fixtures/object_code_sonic1.h"
 #include "fixtures/object_code_sonic2_zones.h"
 #include "fixtures/object_code_sonic3k.h"
+#include "fixtures/object_code_sonic3k_lava_reef.h"
 #include "fixtures/object_code_sonic3k_triggers.h"
 #include "fixtures/object_code_sonic3k_zones.h"
 #include "fixtures/object_walk_forms.h"
@@ -193,6 +194,12 @@ void objectArtSeeds() {
   });
   childSeed(fixtures::Game::sonic3k, 2, 8, "code2-sandopolis", [](Bytes& image, uint32_t at, uint32_t mappings) {
     fixtures::placeSonic3kSwing(image, at, mappings, 0, 0);
+  });
+  // Lava reef's button beside the solid-object test and its orbiting spike
+  // ball (zone 9).
+  childSeed(fixtures::Game::sonic3k, 2, 9, "code2-lava-reef", [](Bytes& image, uint32_t at, uint32_t mappings) {
+    const uint32_t end = fixtures::placeSonic3kSolidObjects(image, at, mappings, 0, 0x1C).end;
+    fixtures::placeSonic3kOrbitingSpikeBall(image, (end + 1) & ~1u, mappings, 0, 0x2B);
   });
   // The walk's own forms (the stack, loops, compares, exchanges,
   // arithmetic, reads of the subtype with other bytes) as "sonic 3k"

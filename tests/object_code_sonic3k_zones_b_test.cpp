@@ -22,9 +22,12 @@ TEST(Sonic3kLaterZonesTest, ObjectsThatOnlyMoveThePlayersOrMakeOthersAreNeverDra
   for (int id : {0x57, 0x58, 0x5D, 0x5E, 0x60}) EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, id)) << id;
   // The Sonic 3 zones' objects of those ids are others.
   EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x59));
-  // Lava reef's lava fall only makes the falls; its spike balls are drawn.
-  EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, 0x1F));
-  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, 0x22));
+  // Lava reef's lava fall only makes the falls, its corkscrew and wall ride
+  // only carry the players; its sinking rock and spike balls are drawn.
+  for (int id : {0x15, 0x16, 0x1F}) EXPECT_TRUE(objectNeverDrawn(kGameSonic3k, false, id)) << id;
+  for (int id : {0x17, 0x22}) EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, false, id)) << id;
+  // The Sonic 3 zones' 15 and 16 are launch base's launcher and flame thrower.
+  EXPECT_FALSE(objectNeverDrawn(kGameSonic3k, true, 0x16));
 }
 
 TEST(Sonic3kLaterZonesTest, FlyingBatterysCagesPoleAndHangingBarsAreNeverDrawn) {

@@ -40,11 +40,13 @@ constexpr int kSonic3AloneInvisible[] = {0x02, 0x22, 0x23, 0x24, 0x28, 0x2D, 0x3
                                          0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x6A, 0x6B, 0x84, 0x90, 0x91,
                                          0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
 // In the Sonic & Knuckles zones also lava reef's lava fall (1f), which only
-// makes the falls of lava, and death egg's teleporter (59), gravity tube
-// (5a), gravity swap (5b), gravity hub (5c) and gravity room (5f), which
-// only move the players (their code sets no mappings).
-constexpr int kSonicKnucklesInvisible[] = {0x02, 0x14, 0x1F, 0x24, 0x26, 0x27, 0x28, 0x3A, 0x3B, 0x59, 0x5A, 0x5B,
-                                           0x5C, 0x5F, 0x6A, 0x6B, 0x6D, 0x6E, 0x8B, 0x9E, 0xB1, 0xB3, 0xB5};
+// makes the falls of lava, lava reef's corkscrew (15) and wall ride (16)
+// and death egg's teleporter (59), gravity tube (5a), gravity swap (5b),
+// gravity hub (5c) and gravity room (5f), which only move the players
+// (their code sets no mappings).
+constexpr int kSonicKnucklesInvisible[] = {0x02, 0x14, 0x15, 0x16, 0x1F, 0x24, 0x26, 0x27, 0x28, 0x3A, 0x3B, 0x59,
+                                           0x5A, 0x5B, 0x5C, 0x5F, 0x6A, 0x6B, 0x6D, 0x6E, 0x8B, 0x9E, 0xB1, 0xB3,
+                                           0xB5};
 
 // Ids the game draws for some subtypes and not others: an entry of that id
 // whose subtype lies in the range draws nothing. "sonic 1"'s star light
