@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stateSlot = fuzz::slotWith(state);
     if (setUpLevel() == 1 && !collisionOpen()) std::abort();  // a save that does not open again
   }
-  static volatile unsigned sink;
+  [[maybe_unused]] static volatile unsigned sink;
   sink = sum;
   return 0;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   findLevelObjectArt();
   objectCount = 256;
   ringCount = 1;
-  for (int i = 0; i < 257; ++i) levelObjects[i] = {0x100 + (i % 16) * 24, 0x100 + (i / 16) * 24 | (i % 4) << 13, i, i, 0, 0};
+  for (int i = 0; i < 257; ++i) levelObjects[i] = {0x100 + (i % 16) * 24, (0x100 + (i / 16) * 24) | (i % 4) << 13, i, i, 0, 0};
   ScrollPosition = {scrollX + 0x100, scrollY + 0x100};
   DrawObjectSprites(0);
   DrawObjectSprites(1);

@@ -29,9 +29,10 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBI
 CXX=clang++ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON
 # -O1, as the sanitizers' makers advise: a fifth less to build and half
-# the time to run, and line tables are enough for their reports.
+# the time to run, and line tables are enough for their reports. The fuzz
+# targets build here too, each replaying its seed corpus once.
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKAVEL_SANITIZE=address,undefined \
-  -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON
+  -DKAVEL_WINDOW=OFF -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON -DKAVEL_FUZZ_REPLAY=ON
 
 echo "== build-tsan"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=thread -DKAVEL_BENCH=OFF -DKAVEL_WERROR=ON \
