@@ -37,7 +37,8 @@ TEST(Sonic3kTriggerObjectsTest, MarbleGardensHeadTriggerStandsUnhitWhateverTrigg
   l.act = 0;
   for (int subtype : {0x00, 0x03, 0x0F, 0x15}) {
     SCOPED_TRACE(subtype);
-    const ObjectArt a = findObjectArt(g.r.bytes, l, Sonic3kTriggerObjects::kHeadTrigger, subtype);
+    // Walked at a place: the place of the base beside it is its own.
+    const ObjectArt a = findObjectArt(g.r.bytes, l, Sonic3kTriggerObjects::kHeadTrigger, subtype, 0, 0x200, 0x180);
     ASSERT_TRUE(a.found);
     EXPECT_EQ(a.mappings, g.r.objectCode.mappings);
     EXPECT_EQ(a.artTile, Sonic3kTriggerObjects::kHeadTriggerArt);

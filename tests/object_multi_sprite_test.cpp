@@ -15,6 +15,7 @@
 #include "data/slots/slots.h"
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
+#include "fixtures/object_code_multi_sprite.h"
 #include "fixtures/object_code_sonic3k_triggers.h"
 #include "fixtures/object_walk_forms.h"
 #include "gfx/frame_buffer.h"
@@ -60,19 +61,20 @@ constexpr std::initializer_list<uint16_t> kTwoSprites = {
 }  // namespace
 
 TEST(ObjectSubSpriteTest, TheWalkReadsTheSpritesTheCodeLeavesBesideTheFrame) {
-  for (const bool placeKnown : {false, true}) {
-    SCOPED_TRACE(placeKnown);
-    const ObjectArt a = placeKnown ? sonic3kWalkOf(multiSprite(2, kTwoSprites), 0x180, 0x2A0)
-                                   : sonic3kWalkOf(multiSprite(2, kTwoSprites));
-    ASSERT_TRUE(a.found);
-    ASSERT_EQ(a.subSpriteCount, 2);
-    EXPECT_EQ(a.subSprites[0].dx, 0);
-    EXPECT_EQ(a.subSprites[0].dy, -16);
-    EXPECT_EQ(a.subSprites[0].frame, 6);
-    EXPECT_EQ(a.subSprites[1].dx, 32);
-    EXPECT_EQ(a.subSprites[1].dy, 0);
-    EXPECT_EQ(a.subSprites[1].frame, 1);
-  }
+  // Placed from the entry's position: walked at each entry's place.
+  EXPECT_TRUE(sonic3kWalkOf(multiSprite(2, kTwoSprites)).byPlace);
+  const ObjectArt a = sonic3kWalkOf(multiSprite(2, kTwoSprites), 0x180, 0x2A0);
+  ASSERT_TRUE(a.found);
+  ASSERT_EQ(a.subSpriteCount, 2);
+  EXPECT_EQ(a.subSprites[0], (ObjectSubSprite{0, -16, 6}));
+  EXPECT_EQ(a.subSprites[1], (ObjectSubSprite{32, 0, 1}));
+  // Placed by immediates alone, the same without the entry's place.
+  const ObjectArt fixed = sonic3kWalkOf(multiSprite(1, {0x34FC, 0x0123, 0x34FC, 0x0045, 0x34FC, 0x0002}));
+  ASSERT_TRUE(fixed.found);
+  EXPECT_EQ(fixed.subSpriteCount, 0);  // a place in the level, not beside the entry's
+  const ObjectArt there = sonic3kWalkOf(multiSprite(1, {0x34FC, 0x0123, 0x34FC, 0x0045, 0x34FC, 0x0002}), 0x100, 0x40);
+  ASSERT_EQ(there.subSpriteCount, 1);
+  EXPECT_EQ(there.subSprites[0], (ObjectSubSprite{0x23, 0x05, 2}));
 }
 
 TEST(ObjectSubSpriteTest, SpritesWhoseCountPlaceOrFlagIsNotKnownAreNotDrawn) {
@@ -88,9 +90,6 @@ TEST(ObjectSubSpriteTest, SpritesWhoseCountPlaceOrFlagIsNotKnownAreNotDrawn) {
       {"the flag never set", noFlag},
       {"placed on the screen, not in the level", screenPlaced},
       {"no sprites counted", multiSprite(0, kTwoSprites)},
-      // The third sprite's words are still the fresh object's 0: the
-      // level's corner, not a place beside the object's.
-      {"a sprite the code never placed", multiSprite(3, kTwoSprites)},
       {"a count the slot cannot hold", multiSprite(9, kTwoSprites)},
       {"a place from a register not known",
        multiSprite(1, {0x34C1, 0x34E8, 0x0014, 0x34FC, 0x0001})},  // move.w d1,(a2)+ ...
@@ -99,9 +98,37 @@ TEST(ObjectSubSpriteTest, SpritesWhoseCountPlaceOrFlagIsNotKnownAreNotDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ObjectArt a = sonic3kWalkOf(c.code);
+    // A place not known while the code read the entry's is walked at one.
+    ObjectArt a = sonic3kWalkOf(c.code);
+    if (a.byPlace) a = sonic3kWalkOf(c.code, 0x180, 0x2A0);
     ASSERT_TRUE(a.found);
     EXPECT_EQ(a.subSpriteCount, 0);
+  }
+}
+
+// Mushroom hill's pulley lift lays its rope and halves out from its own
+// position in its first frame: the halves' distance apart comes from a
+// table by y's low bits, so each entry's place is walked on its own.
+TEST(ObjectSubSpriteTest, SpritesPlacedByTheEntrysPositionAreWalkedAtEachPlace) {
+  Bytes rom(0x400, 0);
+  placeSonic3kPulleyLift(rom, 0x40, 0x10, 0x10, 1);
+  ObjectCodeLayout l;
+  ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, 1, l));
+  l.table = 0x10;
+  l.act = 0;
+  EXPECT_TRUE(findObjectArt(rom, l, 1, 0).byPlace);
+  struct Place {
+    int32_t y;
+    int16_t apart;  // 16 and the table's byte of (y + 0x40) & 0xF
+  };
+  for (const Place& place : {Place{0x105, 16 + 8}, Place{0x10C, 16 + 1}, Place{0x10F, 16}}) {
+    SCOPED_TRACE(place.y);
+    const ObjectArt a = findObjectArt(rom, l, 1, 0, 0, 0x300, place.y);
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.frame, kSonic3kPulleyLiftFrame);
+    ASSERT_EQ(a.subSpriteCount, 3);
+    const ObjectSubSprite expected[] = {{0, 0x40, 0}, {int16_t(-place.apart), 0x78, 5}, {place.apart, 0x78, 6}};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.subSprites[size_t(k)], expected[k]) << k;
   }
 }
 
@@ -162,7 +189,8 @@ TEST_F(ObjectSubSpritePictureTest, MarbleGardensHeadTriggerStandsOverItsBase) {
   ObjectCodeLayout l;
   ASSERT_TRUE(objectCodeLayoutFor(kGameSonic3k, kMarbleGarden, l));
   l.act = 0;
-  const ObjectArt a = findObjectArt(rom, l, Sonic3kTriggerObjects::kHeadTrigger, 0x03);
+  EXPECT_TRUE(findObjectArt(rom, l, Sonic3kTriggerObjects::kHeadTrigger, 0x03).byPlace);
+  const ObjectArt a = findObjectArt(rom, l, Sonic3kTriggerObjects::kHeadTrigger, 0x03, 0, 0x400, 0x300);
   ASSERT_TRUE(a.found);
   EXPECT_EQ(a.frame, Sonic3kTriggerObjects::kHeadTriggerFrame);
   ASSERT_EQ(a.subSpriteCount, 1);
@@ -173,7 +201,7 @@ TEST_F(ObjectSubSpritePictureTest, MarbleGardensHeadTriggerStandsOverItsBase) {
   // entry's place.
   open(rom, kMarbleGarden);
   const LevelObject e{120, 90, Sonic3kTriggerObjects::kHeadTrigger, 0x03, 0, 0};
-  const SpriteFrame* shown = objectFrameOf(e.id, e.subtype, 0);
+  const SpriteFrame* shown = objectFrameOf(e.id, e.subtype, 0, e.x, e.y);
   ASSERT_NE(shown, nullptr);
   std::vector<PlacedSprite> sprites;
   ASSERT_TRUE(childSpritesOf(e, *shown, sprites));
@@ -184,6 +212,22 @@ TEST_F(ObjectSubSpritePictureTest, MarbleGardensHeadTriggerStandsOverItsBase) {
     EXPECT_EQ(s.x, e.x);
     EXPECT_EQ(s.y, e.y);
   }
+}
+
+// Entries at places whose sprites lie apart otherwise each draw their own.
+TEST_F(ObjectSubSpritePictureTest, EachPlaceOfAnObjectKeepsTheSpritesItsPlaceGives) {
+  constexpr int kId = 0x71;  // an id the game draws
+  Bytes rom = sonic3k_.bytes;
+  ASSERT_TRUE(spaceFree(rom, kMultiSpriteAt, 0x200));
+  EXPECT_LT(placeSonic3kPulleyLift(rom, kMultiSpriteAt, sonic3k_.objectCode.mappings, sonic3k_.objectCode.table, kId),
+            kMultiSpriteAt + 0x200);
+  open(rom, kMarbleGarden);
+  const SpriteFrame* near = objectFrameOf(kId, 0, 0, 0x300, 0x10F);
+  const SpriteFrame* far = objectFrameOf(kId, 0, 0, 0x300, 0x105);
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(near->subSprites[2].dx, 16);
+  EXPECT_EQ(far->subSprites[2].dx, 24);
 }
 
 // An object in the form whose own frame is 0 draws only the sprites beside

@@ -236,7 +236,8 @@ int16_t walkSubtype(std::span<const uint8_t> rom, const ObjectCodeLayout& layout
   if (a.dplcTable != 0) readDplcTiles(rom, a.dplcArt, a.dplcTable, a.frame, tiles);
   const auto known = std::find_if(entry.frames.begin(), entry.frames.end(), [&a, &tiles](const SpriteFrame& f) {
     return f.mappings == a.mappings && f.artTile == a.artTile && f.number == a.frame && f.imageTiles == tiles &&
-           f.dx == a.dx && f.dy == a.dy && f.flipsKnown == a.flipsKnown && f.flipsSet == a.flipsSet;
+           f.dx == a.dx && f.dy == a.dy && f.flipsKnown == a.flipsKnown && f.flipsSet == a.flipsSet &&
+           f.subSpriteCount == a.subSpriteCount && f.subSprites == a.subSprites;
   });
   if (known != entry.frames.end()) return int16_t(known - entry.frames.begin());
   SpriteFrame f;

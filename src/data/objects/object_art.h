@@ -125,6 +125,7 @@ constexpr int kMostObjectChildren = 4;
 struct ObjectSubSprite {
   int16_t dx = 0, dy = 0;
   uint8_t frame = 0;
+  bool operator==(const ObjectSubSprite&) const = default;
 };
 constexpr int kMostSubSprites = 8;  // as many as the object's slot holds
 
@@ -143,7 +144,9 @@ struct ObjectArt {
   bool staticMappings = false;    // "sonic 3k"'s render flag 5: the mappings pointer is one
                                   // piece, with no frame table or count before it
   bool byPlace = false;            // the ways part on a test of the entry's position and end
-                                   // with other pictures: each entry's place walks on its own
+                                   // with other pictures, or the places of the sprites it draws
+                                   // beside its frame follow from it: each entry's place walks
+                                   // on its own
   // "sonic 3k"'s tiles loaded frame by frame (Perform_DPLC): the art in the
   // image and the table of each frame's loads into video memory from the
   // art tile on (0: the object draws what video memory holds).

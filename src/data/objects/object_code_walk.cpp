@@ -452,7 +452,7 @@ class Walk {
     a.code = code;
     a.bySubtype = needsSubtype_;
     a.byFlips = flipTested_ && (conflict_ || prioritiesDiffer_ || framesDiffer() || placesDiffer());
-    a.byPlace = placeRead_ && x_ < 0 && !needsSubtype_ && (conflict_ || prioritiesDiffer_);
+    a.byPlace = placeRead_ && x_ < 0 && !needsSubtype_ && (conflict_ || prioritiesDiffer_ || subSpritesNeedPlace_);
     if (needsSubtype_ || outcomes_.empty() || conflict_ || a.byPlace) return a;
     const Outcome& o = mostCommonFrame();
     a.found = true;
@@ -1112,6 +1112,25 @@ class Walk {
     p.object = {};
   }
 
+  // "sonic 3k"'s search for a free object slot, by its instructions: after
+  // the current object (movea.l a0,a1; move.w #end,d0; sub.w a0,d0; lsr.w
+  // #6,d0; move.b lookup(pc,d0.w),d0) or from the first (lea (first).w,a1;
+  // moveq #n,d0; bra.s into the same loop: lea next_object(a1),a1; tst.l
+  // (a1); dbeq d0). It changes only d0, a1 and the condition codes.
+  bool allocatesObject(int64_t at) const {
+    const auto slotLoop = [this](int64_t loop) {
+      return wordIs(loop, 0x43E9) && wordIs(loop + 4, 0x4A91) && wordIs(loop + 6, 0x57C8);
+    };
+    if (wordIs(at, 0x2248) && wordIs(at + 2, 0x303C) && wordIs(at + 6, 0x9048) && wordIs(at + 8, 0xEC48) &&
+        wordIs(at + 10, 0x103B))
+      return true;
+    uint32_t moveq = 0, branch = 0;
+    if (!wordIs(at, 0x43F8) || !word(at + 4, moveq) || (moveq & 0xFF00) != 0x7000 || !word(at + 6, branch) ||
+        (branch & 0xFF00) != 0x6000 || (branch & 0xFF) == 0)
+      return false;
+    return slotLoop(at + 8 + int8_t(branch & 0xFF));
+  }
+
   // A call to the sub-object set-up: 1 followed, 0 the path ends, -1 not
   // one.
   int subObjectCall(Path& p, int64_t target) {
@@ -1439,6 +1458,13 @@ class Walk {
       p.pc = next;
       return true;
     }
+    if (allocatesObject(target)) {  // finds a free slot: the object itself untouched
+      p.d[0] = {};
+      p.a1 = {};
+      p.flags = {};
+      p.pc = next;
+      return true;
+    }
     const int sub = subObjectCall(p, target);
     if (sub >= 0) {
       if (sub == 0) return false;
@@ -1629,8 +1655,11 @@ class Walk {
   // frame (render flags bit 6 set, in the level's coordinates: bit 2): the
   // count word and each sprite's place and frame, where all are known and
   // each place follows the entry's (or, walked at a known place, is
-  // known). None where any is not.
-  void readSubSprites(const Path& p, Outcome& o) const {
+  // known). None where any is not. Where the code read the entry's
+  // position, the places may follow from it by ways the walk can follow
+  // only knowing it (a table its low bits index): walked at each entry's
+  // place.
+  void readSubSprites(const Path& p, Outcome& o) {
     constexpr uint32_t kMultiSprite = 0x40, kLevelCoordinates = 0x04;
     constexpr int kSubSpriteBytes = 6, kFrameByte = 5;
     if (l_.subSpriteCountField < 0 || l_.subSpritesField < 0) return;
@@ -1642,6 +1671,10 @@ class Walk {
     uint8_t axis = 0;
     if (!wordLeft(p, l_.subSpriteCountField, count, axis) || axis != 0 || count == 0 || count > kMostSubSprites)
       return;
+    if (x_ < 0 && placeRead_) {  // the places may follow from the entry's: walked at each
+      subSpritesNeedPlace_ = true;
+      return;
+    }
     std::array<ObjectSubSprite, kMostSubSprites> subs{};
     for (uint32_t k = 0; k < count; ++k) {
       const int64_t at = l_.subSpritesField + int64_t(k) * kSubSpriteBytes;
@@ -1649,7 +1682,10 @@ class Walk {
       for (int i = 0; i < 2; ++i) {
         uint32_t v = 0;
         uint8_t a = 0;
-        if (!wordLeft(p, at + 2 * i, v, a)) return;
+        if (!wordLeft(p, at + 2 * i, v, a)) {
+          if (x_ < 0) subSpritesNeedPlace_ = true;
+          return;
+        }
         const int32_t entry = i == 0 ? x_ : y_;
         if (a == i + 1)
           place[i] = int16_t(v);
@@ -2607,6 +2643,7 @@ class Walk {
   int flips_ = -1;
   bool onScreen_ = false;
   bool onScreenRead_ = false;
+  bool subSpritesNeedPlace_ = false;  // a sprite beside the frame at a place not known
   int32_t x_ = -1, y_ = -1;
   mutable bool placeRead_ = false;  // a read of the entry's position, not known
   mutable bool flipTested_ = false;  // a bit test of a flip not known decided a way
