@@ -23,6 +23,7 @@
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
 #include "support/files.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -68,20 +69,10 @@ MappingFormat formatOf(Game game) {
 }
 
 // A level of one game open in process, with only the entries a test puts.
-class ObjectPictureTest : public ProgramTest {
+class ObjectPictureTest : public ObjectEditorTest {
  protected:
   void open(const GameRom& g, const Bytes* rom = nullptr) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom ? *rom : g.rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, g.state));
-    GameType = g.gameType;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(g.gameType, rom ? *rom : g.rom, g.state);
   }
   void putObject(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
     levelObjects[objectCount++] = {x, y, id, subtype, 0, 0};
@@ -92,7 +83,6 @@ class ObjectPictureTest : public ProgramTest {
     clearFrame(0);
     DrawObjectSprites(plane);
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 // Where the fixture's frames put known pixels: the object at screen

@@ -19,6 +19,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -146,47 +147,19 @@ Corner cornerOf(int frame, int x, int y, int line) {
 
 constexpr uint32_t kMovingAt = 0x3E000;  // space the "sonic 2" fixture leaves free
 
-class ObjectPlacePictureTest : public ProgramTest {
+class ObjectPlacePictureTest : public ObjectEditorTest {
  protected:
   void openSonic2(const Bytes& rom) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic2, 0, 0, &sonic2_.levelArt[0], &sonic2_.layouts[0][0].unpacked)));
-    GameType = kGameSonic2;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic2, rom,
+                     buildSaveState(Game::sonic2, 0, 0, &sonic2_.levelArt[0], &sonic2_.layouts[0][0].unpacked));
   }
   void openSonic1(const Bytes& rom, int zone) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, zone, 0, &sonic1_.levelArt[size_t(zone)])));
-    GameType = kGameSonic1Usa;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic1Usa, rom, buildSaveState(Game::sonic1, zone, 0, &sonic1_.levelArt[size_t(zone)]));
   }
   void openSonic3k(const Bytes& rom, int zone) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr,
-                                                   sonic3k_.layoutWidth, sonic3k_.layoutHeight)));
-    GameType = kGameSonic3k;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic3k, rom,
+                     buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr, sonic3k_.layoutWidth,
+                                    sonic3k_.layoutHeight));
   }
   void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
     levelObjects[0] = {x, y, id, subtype, 0, 0};
@@ -194,7 +167,6 @@ class ObjectPlacePictureTest : public ProgramTest {
     clearFrame(0);
     DrawObjectSprites(0);
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
   static int pixelAt(const Corner& c) { return pixel(c.x, c.y); }
   Sonic2Rom sonic2_ = buildSonic2Rom();
   Sonic1Rom sonic1_ = buildSonic1Rom();

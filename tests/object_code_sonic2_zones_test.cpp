@@ -18,6 +18,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -163,23 +164,12 @@ TEST(Sonic2ZoneObjectsTest, BytesTheCodeWroteReadBackAndTheSubtypeCopiedStaysThe
 namespace {
 
 // The zone objects' image open in process as the level of the save state.
-class Sonic2ZonePictureTest : public ProgramTest {
+class Sonic2ZonePictureTest : public ObjectEditorTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, zoneRom().rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, zoneRom().state));
-    GameType = kGameSonic2;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic2, zoneRom().rom, zoneRom().state);
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 }  // namespace

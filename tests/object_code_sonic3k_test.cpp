@@ -20,6 +20,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -50,22 +51,11 @@ struct LockOn {
   }
 };
 
-class Sonic3PictureTest : public ProgramTest {
+class Sonic3PictureTest : public ObjectEditorTest {
  protected:
   void open(uint32_t game, const Bytes& rom, const Bytes& state) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, state));
-    GameType = game;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(game, rom, state);
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 }  // namespace

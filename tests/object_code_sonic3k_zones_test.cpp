@@ -18,6 +18,7 @@
 #include "fixtures/game_files.h"
 #include "fixtures/object_code.h"
 #include "fixtures/object_code_sonic3k_zones.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -56,23 +57,13 @@ TEST(Sonic3kStageObjectsTest, EachDrawsThePictureItsCodeGivesItInItsZone) {
 
 namespace {
 
-class Sonic3kStagePictureTest : public ProgramTest {
+class Sonic3kStagePictureTest : public ObjectEditorTest {
  protected:
   void open(const StageRom& g, int zone) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, g.r.bytes));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &g.r.artOf(zone), nullptr,
-                                                   g.r.layoutWidth, g.r.layoutHeight)));
-    GameType = kGameSonic3k;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic3k, g.r.bytes,
+                     buildSaveState(Game::sonic3k, zone, 0, &g.r.artOf(zone), nullptr, g.r.layoutWidth,
+                                    g.r.layoutHeight));
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 }  // namespace

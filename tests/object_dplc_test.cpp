@@ -18,6 +18,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -40,23 +41,13 @@ struct DplcRom {
   uint32_t artTile(int t) const { return objects.art + 32 * uint32_t(t); }
 };
 
-class DplcPictureTest : public ProgramTest {
+class DplcPictureTest : public ObjectEditorTest {
  protected:
   void open(const DplcRom& g) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, g.r.bytes));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, kZone, 0, &g.r.artOf(kZone), nullptr,
-                                                   g.r.layoutWidth, g.r.layoutHeight)));
-    GameType = kGameSonic3k;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic3k, g.r.bytes,
+                     buildSaveState(Game::sonic3k, kZone, 0, &g.r.artOf(kZone), nullptr, g.r.layoutWidth,
+                                    g.r.layoutHeight));
   }
-  static int pixel(int x, int y) { return FrameBuffer[kScreenWidth * y + x]; }
 };
 
 }  // namespace

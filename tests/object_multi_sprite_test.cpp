@@ -21,6 +21,7 @@
 #include "gfx/frame_buffer.h"
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -144,21 +145,12 @@ struct Corner {
 Corner cornerOf(int frame, int x, int y) { return frame % 3 == 0 ? Corner{x - 8, y - 8} : Corner{x + 3, y + 15}; }
 constexpr int kLineOneColour = 17;
 
-class ObjectSubSpritePictureTest : public ProgramTest {
+class ObjectSubSpritePictureTest : public ObjectEditorTest {
  protected:
   void open(const Bytes& rom, int zone) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, rom));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr,
-                                                   sonic3k_.layoutWidth, sonic3k_.layoutHeight)));
-    GameType = kGameSonic3k;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic3k, rom,
+                     buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr, sonic3k_.layoutWidth,
+                                    sonic3k_.layoutHeight));
   }
   void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
     levelObjects[0] = {x, y, id, subtype, 0, 0};

@@ -20,6 +20,7 @@
 #include "render/map_view.h"
 #include "render/object_sprite_draw.h"
 #include "support/files.h"
+#include "support/object_editor_fixture.h"
 #include "support/program_fixture.h"
 
 using namespace fixtures;
@@ -86,20 +87,10 @@ TEST(Sonic1ObjectCodeTest, SpringsWaterfallsPlatformsConveyorsAndSwingsGiveThePi
 
 namespace {
 
-class Sonic1ObjectPictureTest : public ProgramTest {
+class Sonic1ObjectPictureTest : public ObjectEditorTest {
  protected:
   void open(const FormsRom& r, int zone) {
-    createFileSlots();
-    romSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(romSlot, r.base.bytes));
-    stateSlot = allocateSlot();
-    ASSERT_TRUE(fillSlot(stateSlot, buildSaveState(Game::sonic1, zone, 0, &r.base.levelArt[zone])));
-    GameType = kGameSonic1Usa;
-    ASSERT_EQ(setUpLevel(), 1) << levelSetUpDetail();
-    createFrameBuffer();
-    EditorMode = kModeObjectEditor;
-    ScrollPosition = {0, 0};
-    objectCount = ringCount = 0;
+    openObjectEditor(kGameSonic1Usa, r.base.bytes, buildSaveState(Game::sonic1, zone, 0, &r.base.levelArt[zone]));
   }
   void show(int32_t id, int32_t subtype) {
     levelObjects[0] = {100, 100, id, subtype, 0, 0};
