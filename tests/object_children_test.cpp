@@ -161,12 +161,6 @@ class ObjectPlacePictureTest : public ObjectEditorTest {
                      buildSaveState(Game::sonic3k, zone, 0, &sonic3k_.artOf(zone), nullptr, sonic3k_.layoutWidth,
                                     sonic3k_.layoutHeight));
   }
-  void show(int32_t x, int32_t y, int32_t id, int32_t subtype = 0) {
-    levelObjects[0] = {x, y, id, subtype, 0, 0};
-    objectCount = 1;
-    clearFrame(0);
-    DrawObjectSprites(0);
-  }
   static int pixelAt(const Corner& c) { return pixel(c.x, c.y); }
   Sonic2Rom sonic2_ = buildSonic2Rom();
   Sonic1Rom sonic1_ = buildSonic1Rom();
