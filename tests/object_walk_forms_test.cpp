@@ -8,6 +8,7 @@
 // object's own fields the code wrote, keep their values.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "data/objects/object_art.h"
@@ -35,6 +36,15 @@ ObjectArt walkOf(const std::vector<uint16_t>& code, int subtype = 0) {
   l.table = 0x10;
   l.act = 0;
   return findObjectArt(rom, l, 1, subtype);
+}
+
+// Each case's code walked to a picture that ends on the case's frame.
+void expectFrames(std::span<const FormCase> cases) {
+  for (const FormCase& c : cases) {
+    const ObjectArt a = walkOf(c.code);
+    ASSERT_TRUE(a.found) << c.form;
+    EXPECT_EQ(a.frame, c.frame) << c.form;
+  }
 }
 
 }  // namespace
@@ -115,11 +125,7 @@ TEST(ObjectWalkFormsTest, AnIndexIntoTheObjectWithItsIndexKnownIsThatField) {
         0x1141, 0x0022},         // move.b d1,mapping_frame(a0)
        4},
   };
-  for (const FormCase& c : indexCases) {
-    const ObjectArt a = walkOf(c.code);
-    ASSERT_TRUE(a.found) << c.form;
-    EXPECT_EQ(a.frame, c.frame) << c.form;
-  }
+  expectFrames(indexCases);
 }
 
 TEST(ObjectWalkFormsTest, MovemMovesCallsAndPeaShareOneStack) {
@@ -191,11 +197,7 @@ TEST(ObjectWalkFormsTest, MovemMovesCallsAndPeaShareOneStack) {
         0x117C, 0x0007, 0x0022}, // there: move.b #7,mapping_frame(a0)
        7},
   };
-  for (const FormCase& c : stackCases) {
-    const ObjectArt a = walkOf(c.code);
-    ASSERT_TRUE(a.found) << c.form;
-    EXPECT_EQ(a.frame, c.frame) << c.form;
-  }
+  expectFrames(stackCases);
 }
 
 TEST(ObjectWalkFormsTest, ReadsThatTakeTheSubtypeWithOtherBytesKeepIt) {
@@ -296,11 +298,7 @@ TEST(ObjectWalkFormsTest, DbccCmpaExgAndEorFollowTheirRegisters) {
         0x1140, 0x0022}, // move.b d0,mapping_frame(a0)
        5},
   };
-  for (const FormCase& c : cases) {
-    const ObjectArt a = walkOf(c.code);
-    ASSERT_TRUE(a.found) << c.form;
-    EXPECT_EQ(a.frame, c.frame) << c.form;
-  }
+  expectFrames(cases);
 }
 
 TEST(ObjectWalkFormsTest, ACalledRoutineThatComputesItsFrameBeforeSettingItIsFollowed) {
@@ -346,11 +344,7 @@ TEST(ObjectWalkFormsTest, MultipliesAndDividesKeepTheirKnownValues) {
         0x1140, 0x0022},         // move.b d0,mapping_frame(a0)
        6},
   };
-  for (const FormCase& c : cases) {
-    const ObjectArt a = walkOf(c.code);
-    ASSERT_TRUE(a.found) << c.form;
-    EXPECT_EQ(a.frame, c.frame) << c.form;
-  }
+  expectFrames(cases);
 }
 
 TEST(ObjectWalkFormsTest, APositionKeptOnTheStackOrInAFieldOfItsOwnIsStillThePosition) {
